@@ -1,0 +1,46 @@
+// Ending the process from any thread: directly, or through the window thread once it owns
+// FreeGLUT.
+#include "runtime/core/process_exit.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int no_exit_requested = -1;
+
+std::atomic<bool> window_thread_known{false};
+std::thread::id window_thread_id;
+std::atomic<int> exit_status_request{no_exit_requested};
+
+[[noreturn]] void sleep_until_process_ends() {
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+}
+
+} // namespace
+
+void mark_window_thread() {
+    window_thread_id = std::this_thread::get_id();
+    window_thread_known.store(true, std::memory_order_release);
+}
+
+std::optional<int> requested_exit_status() {
+    const int status = exit_status_request.load();
+    if (status == no_exit_requested) return std::nullopt;
+    return status;
+}
+
+void end_process(int status) {
+    if (window_thread_known.load(std::memory_order_acquire)) {
+        if (std::this_thread::get_id() == window_thread_id) std::exit(status);
+        int expected = no_exit_requested;
+        exit_status_request.compare_exchange_strong(expected, status);
+        sleep_until_process_ends();
+    }
+    std::fflush(nullptr);
+    _exit(status);
+}

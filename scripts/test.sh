@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the project three ways and runs every test:
+# the plain build, the same unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# Every test runs on a virtual X display of its own. The last lines are CTest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+jobs=$(nproc)
+
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" --parallel "$jobs"
+}
+
+configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DPOURCENTAGE_SANITIZE=address
+configure_and_build build/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOURCENTAGE_SANITIZE=thread
+configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+run_tests() {
+    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
+        ctest --test-dir "$@" --output-on-failure --no-tests=error --timeout 300
+}
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+run_tests build/sanitize -LE end_to_end
+echo "== threaded tests under ThreadSanitizer"
+run_tests build/thread -L threads
+echo "== every test"
+run_tests build/release
