@@ -14,11 +14,16 @@ constexpr uint64_t initial_block_size = 1048576;
 // would gain too little.
 constexpr uint64_t tolerated_gap = heap_headroom;
 
+// Slides live strings down over the holes, and squeezes the freed entries out of the list on
+// the same walk: the list then stays as short as the number of live strings, which keeps the
+// next compaction's walk short too.
 void slide_strings_down() {
+    DescriptorList& list = heap.list;
     uint8_t* cursor = heap.block;
+    uint32_t live = 0;
     heap.fill_point = 0;
-    for (uint32_t i = 0; i < heap.list.fill; ++i) {
-        StringDesc* s = heap.list.entries[i];
+    for (uint32_t i = 0; i < list.fill; ++i) {
+        StringDesc* s = list.entries[i];
         if (s == freed_entry) continue;
         if (static_cast<uint64_t>(s->text - cursor) > tolerated_gap) {
             std::memmove(cursor, s->text, static_cast<std::size_t>(s->length));
@@ -26,7 +31,10 @@ void slide_strings_down() {
         }
         cursor = s->text + s->length;
         heap.fill_point = static_cast<uint64_t>(cursor - heap.block);
+        s->list_index = live;
+        list.entries[live++] = s;
     }
+    list.fill = live;
 }
 
 void grow_block(uint64_t request) {
