@@ -14,12 +14,20 @@ int64_t monotonic_ms() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-// Read during static initialisation, before main and before any runtime thread exists.
-const int64_t process_start_ms = monotonic_ms();
+// The first reading, whoever asks first; safe to use from other units' static initialisers.
+int64_t process_start_ms() {
+    static const int64_t start_ms = monotonic_ms();
+    return start_ms;
+}
+
+// Taken during static initialisation, so that elapsed time counts from the process's start.
+[[maybe_unused]] const int64_t start_taken_ms = process_start_ms();
 
 } // namespace
 
-int64_t elapsed_ms() { return monotonic_ms() - process_start_ms; }
+int64_t elapsed_ms() {
+    return monotonic_ms() - process_start_ms();
+}
 
 void sleep_ms(int64_t duration_ms) {
     if (duration_ms <= 0) {

@@ -28,6 +28,8 @@ std::optional<std::string> executable_path() {
     return std::string(buffer.get(), static_cast<std::size_t>(length));
 }
 
-bool change_directory(const std::string& path) { return chdir(path.c_str()) == 0; }
+bool change_directory(const std::string& path) {
+    return chdir(path.c_str()) == 0;
+}
 
 } // namespace platform

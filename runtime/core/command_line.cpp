@@ -21,4 +21,6 @@ void record_command_line(int argc, char** argv) {
     recorded_command_line = join_command_line(argc, argv);
 }
 
-const std::string& command_line_text() { return recorded_command_line; }
+const std::string& command_line_text() {
+    return recorded_command_line;
+}

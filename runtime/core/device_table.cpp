@@ -17,8 +17,8 @@ void set_up_device(int32_t row, int32_t kind, const char* capabilities, int32_t 
     device.name = name;
     device.state_bytes = device_state_bytes(buttons, axes, wheels);
     device.history_states = first_history_states;
-    device.history = std::make_unique<uint8_t[]>(
-        static_cast<std::size_t>(device.state_bytes) * first_history_states);
+    device.history = std::make_unique<uint8_t[]>(static_cast<std::size_t>(device.state_bytes) *
+                                                 first_history_states);
 }
 
 } // namespace

@@ -121,7 +121,9 @@ uint8_t* row_address(const HandleTable* table, int64_t row) {
 
 } // namespace
 
-HandleTable* table_create(uint64_t row_bytes) { return new_table(row_bytes); }
+HandleTable* table_create(uint64_t row_bytes) {
+    return new_table(row_bytes);
+}
 
 HandleTable* table_create_locked(uint64_t row_bytes) {
     HandleTable* table = new_table(row_bytes);
@@ -163,7 +165,8 @@ int64_t table_row_number(const HandleTable* table, const void* row_address) {
 
 void table_destroy(HandleTable* table) {
     if (table == nullptr) return;
-    for (int block = 0; block < table->block_count; ++block) std::free(table->blocks[block]);
+    for (int block = 0; block < table->block_count; ++block)
+        std::free(table->blocks[block]);
     for (uint8_t** retired = table->retired_index; retired != nullptr;) {
         uint8_t** before = chained_retired_index(retired);
         std::free(retired);

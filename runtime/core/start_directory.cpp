@@ -29,8 +29,9 @@ void record_start_directory() {
 void change_to_executable_directory() {
     const auto path = platform::executable_path();
     if (!path) return;
-    if (const auto directory = executable_directory(*path))
-        platform::change_directory(*directory);
+    if (const auto directory = executable_directory(*path)) platform::change_directory(*directory);
 }
 
-const std::string& start_directory() { return recorded_start_directory; }
+const std::string& start_directory() {
+    return recorded_start_directory;
+}

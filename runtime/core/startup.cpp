@@ -35,7 +35,8 @@ void start_threads(void (*module_body)()) {
 
 void wait_until_window_may_open() {
     if (runtime_control.window_hidden.load() == 0) runtime_control.window_may_open.store(1);
-    while (runtime_control.window_may_open.load() == 0) platform::sleep_ms(window_wait_poll_ms);
+    while (runtime_control.window_may_open.load() == 0)
+        platform::sleep_ms(window_wait_poll_ms);
 }
 
 } // namespace
@@ -56,5 +57,6 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     start_threads(module_body);
     wait_until_window_may_open();
     // Until the window is built here, the first thread only waits for the process to end.
-    for (;;) platform::sleep_ms(window_wait_poll_ms);
+    for (;;)
+        platform::sleep_ms(window_wait_poll_ms);
 }

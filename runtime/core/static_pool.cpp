@@ -18,7 +18,9 @@ uint8_t* new_block(std::size_t bytes) {
     return block;
 }
 
-std::uintptr_t address_of(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t address_of(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
 
 } // namespace
 
@@ -55,6 +57,7 @@ void* static_alloc(std::size_t n) {
 
 void static_release_to(const void* p) {
     StaticPool& pool = static_pool;
-    const bool inside = address_of(pool.base) <= address_of(p) && address_of(p) <= address_of(pool.end);
+    const bool inside =
+        address_of(pool.base) <= address_of(p) && address_of(p) <= address_of(pool.end);
     pool.fill = inside ? static_cast<uint8_t*>(const_cast<void*>(p)) : pool.base;
 }

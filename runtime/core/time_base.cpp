@@ -8,7 +8,8 @@ void set_time_base() {
     if (const auto first = platform::wall_clock_seconds()) {
         // Busy-wait so that the millisecond timer starts exactly on a second boundary.
         std::optional<int64_t> now = first;
-        while (now && *now == *first) now = platform::wall_clock_seconds();
+        while (now && *now == *first)
+            now = platform::wall_clock_seconds();
         moment_seconds = now.value_or(*first);
     }
     time_base = time_base_at(moment_seconds, platform::elapsed_ms());
@@ -29,7 +30,9 @@ uint32_t ms_of_day_at(int64_t clock_ms, const TimeBase& base) {
     return elapsed % ms_per_day;
 }
 
-uint32_t ms_of_day() { return ms_of_day_at(platform::elapsed_ms(), time_base); }
+uint32_t ms_of_day() {
+    return ms_of_day_at(platform::elapsed_ms(), time_base);
+}
 
 uint32_t bios_ticks_of_ms_of_day(uint32_t ms_of_day) {
     return static_cast<uint32_t>(static_cast<double>(ms_of_day) * 0.0182);

@@ -21,12 +21,12 @@ constexpr int64_t pause_poll_ms = 1;
 void answer_display_pause() {
     int32_t requested = 1;
     if (!runtime_control.display_pause.compare_exchange_strong(requested, 2)) return;
-    while (runtime_control.display_pause.load() == 2) platform::sleep_ms(pause_poll_ms);
+    while (runtime_control.display_pause.load() == 2)
+        platform::sleep_ms(pause_poll_ms);
 }
 
 bool close_requested() {
-    return runtime_control.close_requests.load() != 0 &&
-           runtime_control.exit_blocking.load() == 0;
+    return runtime_control.close_requests.load() != 0 && runtime_control.exit_blocking.load() == 0;
 }
 
 // The BIOS keeps its tick count in three bytes at 0x46C, low byte first. Programs read them

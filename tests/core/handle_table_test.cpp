@@ -11,7 +11,7 @@
 namespace {
 
 class HandleTableTest : public ::testing::TestWithParam<uint64_t> {
-protected:
+  protected:
     void TearDown() override { table_destroy(table); }
 
     uint8_t* row(int64_t number) { return static_cast<uint8_t*>(table_get(table, number)); }
@@ -39,7 +39,8 @@ TEST_P(HandleTableTest, FreedRowComesBackAsTheSameNumberWithItsBytesZeroed) {
 }
 
 TEST_P(HandleTableTest, BadNumbersAndDoubleFreesGiveZeroAndChangeNothing) {
-    for (int i = 0; i < 3; ++i) table_add(table);
+    for (int i = 0; i < 3; ++i)
+        table_add(table);
     ASSERT_EQ(table_free(table, 2), -1);
 
     for (int64_t number : {0, -1, 4, 1000, 2}) {
@@ -54,8 +55,10 @@ TEST_P(HandleTableTest, BadNumbersAndDoubleFreesGiveZeroAndChangeNothing) {
 }
 
 TEST_P(HandleTableTest, FreedRowsComeBackLastFreedFirst) {
-    for (int i = 0; i < 8; ++i) table_add(table);
-    for (int64_t number : {3, 7, 5}) ASSERT_EQ(table_free(table, number), -1);
+    for (int i = 0; i < 8; ++i)
+        table_add(table);
+    for (int64_t number : {3, 7, 5})
+        ASSERT_EQ(table_free(table, number), -1);
     EXPECT_EQ(table_add(table), 5);
     EXPECT_EQ(table_add(table), 7);
     EXPECT_EQ(table_add(table), 3);

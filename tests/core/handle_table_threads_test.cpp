@@ -55,9 +55,11 @@ TEST(HandleTableThreads, LockedTableServesSeveralThreadsWithoutSharingARow) {
     std::vector<std::thread> threads;
     for (int worker = 0; worker < workers; ++worker)
         threads.emplace_back(work, table, worker + 1, rounds, std::ref(faults[worker]));
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
 
-    for (int worker = 0; worker < workers; ++worker) EXPECT_EQ(faults[worker], 0) << worker;
+    for (int worker = 0; worker < workers; ++worker)
+        EXPECT_EQ(faults[worker], 0) << worker;
     // Every row was given back: all of them are free and the next add reuses one.
     const int64_t highest = table->highest_row.load();
     EXPECT_LE(highest, workers * 10);

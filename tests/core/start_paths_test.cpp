@@ -21,7 +21,8 @@ TEST(CommandLine, ArgumentsAfterTheProgramNameAreJoinedWithSingleSpaces) {
     for (const auto& c : cases) {
         std::vector<std::string> copies = c.arguments;
         std::vector<char*> argv;
-        for (auto& argument : copies) argv.push_back(argument.data());
+        for (auto& argument : copies)
+            argv.push_back(argument.data());
         argv.push_back(nullptr);
         EXPECT_EQ(join_command_line(static_cast<int>(c.arguments.size()), argv.data()), c.text)
             << c.arguments.size();
@@ -43,7 +44,8 @@ TEST(ExecutableDirectory, CutsAtTheLastSeparatorOrJustAfterADriveColon) {
         {"/pourcentage", "/"},
         {"dir/", "dir"},
     };
-    for (const auto& c : cases) EXPECT_EQ(executable_directory(c.path), c.directory) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(executable_directory(c.path), c.directory) << c.path;
 }
 
 } // namespace

@@ -37,7 +37,8 @@ std::optional<std::string> directory_before_start;
 
 template <typename Condition>
 void wait_until(Condition condition) {
-    while (!condition()) platform::sleep_ms(1);
+    while (!condition())
+        platform::sleep_ms(1);
 }
 
 // The display thread answers a pause request; two answers in a row prove it went through a

@@ -10,7 +10,7 @@
 namespace {
 
 class StaticPoolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { static_pool_create(64); }
 };
 

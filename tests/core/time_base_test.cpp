@@ -16,7 +16,7 @@ TEST(TimeBase, RecordsTheClockAndTheLocalTimeOfDayOfTheMoment) {
     } cases[] = {
         {"UTC0", 0, 0}, // the moment taken when the wall clock cannot be read
         {"UTC0", 5 * 86400 + 3661, 3661000},
-        {"XYZ-2", 0, 7200000},            // two hours east of Greenwich
+        {"XYZ-2", 0, 7200000},             // two hours east of Greenwich
         {"XYZ+1", 86400 + 1800, 84600000}, // one hour west: 23:30 the day before
     };
     const char* saved = std::getenv("TZ");
@@ -40,7 +40,8 @@ TEST(TimeBase, MillisecondOfTheDayWrapsToZeroAtMidnight) {
     } cases[] = {
         {1000, 86399000}, {1999, 86399999}, {2000, 0}, {2001, 1}, {1000 + 86400000, 86399000},
     };
-    for (const auto& c : cases) EXPECT_EQ(ms_of_day_at(c.clock_ms, base), c.expected) << c.clock_ms;
+    for (const auto& c : cases)
+        EXPECT_EQ(ms_of_day_at(c.clock_ms, base), c.expected) << c.clock_ms;
 }
 
 TEST(TimeBase, BiosTicksFollowTheTimeOfDayAndFitInThreeBytes) {

@@ -12,7 +12,8 @@ namespace {
 
 template <typename Condition>
 void wait_until(Condition condition) {
-    while (!condition()) platform::sleep_ms(1);
+    while (!condition())
+        platform::sleep_ms(1);
 }
 
 TEST(TimerThreadThreads, FiresTimersAnswersPauseAndEndsOnStop) {

@@ -17,7 +17,7 @@ struct TimerSetUp {
 };
 
 class TimersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_table = timer_table;
         saved_count = timer_count;
@@ -56,11 +56,11 @@ TEST_F(TimersTest, FirstExpiryOnlyArmsAndTheNextFiresOneIntervalLater) {
         double last;
         uint8_t pending;
     } steps[] = {
-        {0.5, 0.0, 0},    // not yet more than one interval since 0
-        {0.75, 0.75, 0},  // first expiry: armed, not fired
-        {1.25, 0.75, 0},  // exactly one interval is not more than one
-        {1.5, 1.25, 1},   // fires; last advances by the interval
-        {2.5, 1.25, 1},   // pending timers are left alone until dispatched
+        {0.5, 0.0, 0},   // not yet more than one interval since 0
+        {0.75, 0.75, 0}, // first expiry: armed, not fired
+        {1.25, 0.75, 0}, // exactly one interval is not more than one
+        {1.5, 1.25, 1},  // fires; last advances by the interval
+        {2.5, 1.25, 1},  // pending timers are left alone until dispatched
     };
     for (const auto& step : steps) {
         EXPECT_TRUE(scan_timers(step.now_s));
