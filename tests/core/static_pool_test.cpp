@@ -5,34 +5,53 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
+// The pool never frees a block; the fixture frees every block it saw once the test is done.
 class StaticPoolTest : public ::testing::Test {
   protected:
-    void SetUp() override { static_pool_create(64); }
+    void SetUp() override {
+        static_pool_create(64);
+        blocks.insert(static_pool.base);
+    }
+    void TearDown() override {
+        for (uint8_t* block : blocks)
+            std::free(block);
+        static_pool = {};
+    }
+
+    uint8_t* alloc(std::size_t n) {
+        auto* start = static_cast<uint8_t*>(static_alloc(n));
+        blocks.insert(static_pool.base);
+        return start;
+    }
+
+    std::set<uint8_t*> blocks;
 };
 
 TEST_F(StaticPoolTest, SizesAreRoundedUpToMultiplesOf8) {
-    auto* first = static_cast<uint8_t*>(static_alloc(1));
-    auto* second = static_cast<uint8_t*>(static_alloc(9));
-    auto* third = static_cast<uint8_t*>(static_alloc(16));
-    auto* fourth = static_cast<uint8_t*>(static_alloc(0));
+    auto* first = alloc(1);
+    auto* second = alloc(9);
+    auto* third = alloc(16);
+    auto* fourth = alloc(0);
     EXPECT_EQ(first, static_pool.base);
     EXPECT_EQ(second - first, 8);
     EXPECT_EQ(third - second, 16);
     EXPECT_EQ(fourth - third, 16);
-    EXPECT_EQ(static_cast<uint8_t*>(static_alloc(1)), fourth) << "0 bytes take no room";
+    EXPECT_EQ(alloc(1), fourth) << "0 bytes take no room";
 }
 
 TEST_F(StaticPoolTest, RequestThatDoesNotStayBelowTheEndStartsABlockOfNPlusTwiceTheSize) {
     uint8_t* old_block = static_pool.base;
-    auto* kept = static_cast<uint8_t*>(static_alloc(56));
+    auto* kept = alloc(56);
     std::memset(kept, 0x5A, 56);
 
     // 56 + 8 reaches the end exactly, which is not below it.
-    auto* grown = static_cast<uint8_t*>(static_alloc(5));
+    auto* grown = alloc(5);
     EXPECT_EQ(static_pool.size, 8u + 2 * 64);
     EXPECT_NE(static_pool.base, old_block);
     EXPECT_EQ(grown, static_pool.base);
@@ -42,18 +61,18 @@ TEST_F(StaticPoolTest, RequestThatDoesNotStayBelowTheEndStartsABlockOfNPlusTwice
     EXPECT_EQ(kept[55], 0x5A) << "the old block is neither freed nor reused";
 
     // A request larger than the whole block gets a block of its own size plus room.
-    auto* large = static_cast<uint8_t*>(static_alloc(1000));
+    auto* large = alloc(1000);
     EXPECT_EQ(static_pool.size, 1000u + 2 * 136);
     EXPECT_EQ(large, static_pool.base);
 }
 
 TEST_F(StaticPoolTest, ReleaseMovesFillBackInsideTheBlockAndToItsStartOtherwise) {
-    static_alloc(8);
-    auto* mark = static_cast<uint8_t*>(static_alloc(8));
-    static_alloc(24);
+    alloc(8);
+    auto* mark = alloc(8);
+    alloc(24);
     static_release_to(mark);
     EXPECT_EQ(static_pool.fill, mark);
-    EXPECT_EQ(static_alloc(8), mark);
+    EXPECT_EQ(alloc(8), mark);
 
     static_release_to(static_pool.end);
     EXPECT_EQ(static_pool.fill, static_pool.end);
