@@ -42,11 +42,16 @@ void wait_until(Condition condition) {
 }
 
 // The display thread answers a pause request; two answers in a row prove it went through a
-// whole pass between them.
+// whole pass between them. Should it start the shutdown instead, the module parks as its
+// waiting loops do, and the run ends with status 0.
 void wait_for_a_whole_display_pass() {
     for (int answer = 0; answer < 2; ++answer) {
         runtime_control.display_pause = 1;
-        wait_until([] { return runtime_control.display_pause.load() == 2; });
+        wait_until([] {
+            return runtime_control.display_pause.load() == 2 ||
+                   runtime_control.stop_requested.load() != 0;
+        });
+        if (runtime_control.stop_requested.load() != 0) park_module_thread();
         runtime_control.display_pause = 0;
     }
 }
@@ -68,17 +73,17 @@ void report_start_up_and_end() {
     end_program();
 }
 
-TEST(StartupDeathTest, ModuleThatAsksToEndEndsTheProcessThroughTheHandshakeWithStatus0) {
+TEST(StartupThreadsDeathTest, ModuleThatAsksToEndEndsTheProcessThroughTheHandshakeWithStatus0) {
     EXPECT_EXIT(run(report_start_up_and_end), ::testing::ExitedWithCode(0),
                 "^text=\\[a b c\\] devices=2 queue=65535 in_exe_dir=1 start_dir_kept=1\n$");
 }
 
-TEST(StartupDeathTest, ModuleBodyThatReturnsEndsLikeAnEndStatement) {
+TEST(StartupThreadsDeathTest, ModuleBodyThatReturnsEndsLikeAnEndStatement) {
     EXPECT_EXIT(run([] { std::fprintf(stderr, "body returns\n"); }), ::testing::ExitedWithCode(0),
                 "^body returns\n$");
 }
 
-TEST(StartupDeathTest, CloseRequestStopsTheModuleAndEndsWithStatus0) {
+TEST(StartupThreadsDeathTest, CloseRequestStopsTheModuleAndEndsWithStatus0) {
     EXPECT_EXIT(run([] {
                     runtime_control.close_requests = close_request_window;
                     // The module's waiting loops park once they see stop_requested.
@@ -90,7 +95,7 @@ TEST(StartupDeathTest, CloseRequestStopsTheModuleAndEndsWithStatus0) {
                 ::testing::ExitedWithCode(0), "^stop seen, event_pending=1\n$");
 }
 
-TEST(StartupDeathTest, CloseRequestIsIgnoredWhileTheProgramBlocksIt) {
+TEST(StartupThreadsDeathTest, CloseRequestIsIgnoredWhileTheProgramBlocksIt) {
     EXPECT_EXIT(run([] {
                     runtime_control.exit_blocking = 1;
                     runtime_control.close_requests = close_request_window | close_request_break;
@@ -102,7 +107,7 @@ TEST(StartupDeathTest, CloseRequestIsIgnoredWhileTheProgramBlocksIt) {
                 ::testing::ExitedWithCode(42), "^still running, stop_requested=0\n$");
 }
 
-TEST(StartupDeathTest, StopWhileTimersArePausedStillEndsTheProcess) {
+TEST(StartupThreadsDeathTest, StopWhileTimersArePausedStillEndsTheProcess) {
     EXPECT_EXIT(run([] {
                     runtime_control.timer_pause = 1;
                     wait_until([] { return runtime_control.timer_pause.load() == 2; });
