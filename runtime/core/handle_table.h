@@ -18,8 +18,10 @@
 // index[n] is the address of row n (entry 0 holds nothing). The index starts empty; when a new
 // row number exceeds its capacity c it is replaced by a copy with 2c + 2 entries (capacity
 // 2c + 1). free_stack[1..free_top] holds freed row numbers, most recent on top, and grows the
-// same way. A replaced index or stack is kept as the retired one until the next growth, so a
-// reader that loaded the old pointer just before a growth still reads valid memory.
+// same way. A replaced stack is kept as retired_free_stack until the next growth. A replaced
+// index becomes retired_index and keeps, in its unused entry 0, the index retired before it:
+// every index stays allocated until table_destroy, so a lock-free reader that loaded an index
+// pointer just before a growth reads valid memory however long it takes.
 //
 // Locks: a table made by table_create_locked may be used from several threads. table_add holds
 // the add lock throughout and takes the free lock inside it to pop a freed row; table_free
