@@ -30,7 +30,7 @@ void expire(TimerRecord& timer, double now_s) {
     runtime_control.event_pending.store(1);
 }
 
-// Step 1 of the loop: true while the timer thread must not scan.
+// Answers a pause request; true while the timer thread must not scan.
 bool answer_timer_pause() {
     int32_t requested = 1;
     runtime_control.timer_pause.compare_exchange_strong(requested, 2);
