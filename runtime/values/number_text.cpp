@@ -38,7 +38,7 @@ std::size_t format_non_finite(double value, char* out) {
 }
 
 // Lays out a rounded mantissa. Fixed notation holds at most the style's digits before the
-// point and, for values below 1, starts with the point: up to (digits + 1) places after it.
+// point and, for values below 1, starts with the point: at most that many places after it.
 // Every other value takes the exponent form with two exponent digits (three from 100 on).
 std::size_t lay_out(bool negative, RoundedDecimal number, FloatStyle style, char* out) {
     char digits[20];
@@ -122,9 +122,11 @@ std::size_t format_double(double value, char* out) {
     if (value == 0) return copy_text(" 0", out);
     RoundedDecimal number =
         round_to_significant_digits(std::fabs(value), double_style.significant_digits);
-    // A 16th digit of 9 is not trusted: the value prints with 15 digits, which here always
-    // means rounding the 16-digit mantissa up. Only a fixed form that shows all 16 digits
-    // left of the point (exponent 15 that stays 15) keeps the value rounded to units.
+    // A 16th digit of 9 is taken for noise and the value prints with 15 digits. Rounding the
+    // value to 15 digits always lands one unit above the 16-digit mantissa (the value lies
+    // within half a unit of ...9), so adding 1 is exact. The one exception: with exponent 15
+    // the fixed form shows all 16 digits left of the point, rounded to units, which is the
+    // 16-digit mantissa itself, unless the 15-digit rounding reaches 10^16.
     if (number.digits % 10 == 9) {
         const bool becomes_power_of_ten = number.digits + 1 == ten_to_the_16;
         if (number.exponent != 15 || becomes_power_of_ten) {
