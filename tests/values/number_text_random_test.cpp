@@ -24,7 +24,7 @@ std::string double_text(double value) {
 }
 
 // Stops a sample at the first few differences so that a fault does not flood the log.
-class ReferenceComparison : public ::testing::Test {
+class NumberTextAgainstReference : public ::testing::Test {
   protected:
     void compare_double(double value) {
         if (failures_ >= 10) return;
@@ -53,14 +53,14 @@ class ReferenceComparison : public ::testing::Test {
 
 constexpr int sample_size = 400'000;
 
-TEST_F(ReferenceComparison, DoublesFromRandomBitPatterns) {
+TEST_F(NumberTextAgainstReference, DoublesFromRandomBitPatterns) {
     for (int i = 0; i < sample_size; ++i)
         compare_double(std::bit_cast<double>(random_()));
 }
 
 // Short decimals, integers and values next to powers of ten are where the fixed and
 // exponent forms meet and where a 16th digit of 9 appears.
-TEST_F(ReferenceComparison, DoublesWithFewDigitsAndNearPowersOfTen) {
+TEST_F(NumberTextAgainstReference, DoublesWithFewDigitsAndNearPowersOfTen) {
     std::uniform_int_distribution<int> exponent(-25, 25);
     std::uniform_int_distribution<int> digit_count(1, 17);
     for (int i = 0; i < sample_size; ++i) {
@@ -77,12 +77,12 @@ TEST_F(ReferenceComparison, DoublesWithFewDigitsAndNearPowersOfTen) {
     }
 }
 
-TEST_F(ReferenceComparison, SinglesFromRandomBitPatterns) {
+TEST_F(NumberTextAgainstReference, SinglesFromRandomBitPatterns) {
     for (int i = 0; i < sample_size; ++i)
         compare_single(std::bit_cast<float>(static_cast<uint32_t>(random_())));
 }
 
-TEST_F(ReferenceComparison, SinglesWithFewDigitsAndNearPowersOfTen) {
+TEST_F(NumberTextAgainstReference, SinglesWithFewDigitsAndNearPowersOfTen) {
     std::uniform_int_distribution<int> exponent(-12, 12);
     std::uniform_int_distribution<int> digits(0, 99'999'999);
     for (int i = 0; i < sample_size; ++i) {
@@ -93,7 +93,7 @@ TEST_F(ReferenceComparison, SinglesWithFewDigitsAndNearPowersOfTen) {
     }
 }
 
-TEST_F(ReferenceComparison, ExtendedFollowsDouble) {
+TEST_F(NumberTextAgainstReference, ExtendedFollowsDouble) {
     for (int i = 0; i < 1000; ++i) {
         const long double value =
             static_cast<long double>(std::bit_cast<double>(random_())) * (1.0L + 1e-10L);
