@@ -7,6 +7,7 @@
 #include "runtime/display/font_tables.h"
 #include "runtime/display/palette_tables.h"
 #include "runtime/screen/pages.h"
+#include "runtime/values/string_startup.h"
 #include "tests/support/page_text.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,10 @@ class StartupScreen : public ::testing::Test {
         font_metrics_startup();
         font_glyphs_startup();
         palettes_startup();
-        std::memset(conventional_memory, 0, conventional_memory_size);
+        string_storage_startup();
+        // The graphics and text areas only: the strings' DataSegment lives lower down.
+        std::memset(conventional_memory + graphics_memory_offset, 0,
+                    video_memory_offset + video_memory_bytes - graphics_memory_offset);
         screen_pages_init();
         screen_set_mode(0, 0, 0, screen_mode_given);
         startup_screen_untouched = true;
