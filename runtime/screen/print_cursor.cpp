@@ -33,10 +33,14 @@ void scroll_region(ImageRecord& page) {
     if (page.text) {
         uint8_t* top = text_cell_at(page, page.view_top, 1);
         std::memmove(top, top + page.width * 2, static_cast<size_t>(moved_rows) * page.width * 2);
-        const TextCell blank{blank_character, text_attribute(page.fg_color, page.bg_color)};
-        uint8_t* cell = text_cell_at(page, page.view_bottom, 1);
-        for (int32_t column = 0; column < page.width; ++column, cell += 2)
-            put_text_cell(cell, blank);
+        // The blank cell as the two bytes it is in memory, stored cell by cell: a loop the
+        // compiler turns into wide stores.
+        const auto blank = static_cast<uint16_t>(blank_character |
+                                                 text_attribute(page.fg_color, page.bg_color) << 8);
+        uint8_t* row = text_cell_at(page, page.view_bottom, 1);
+        const int32_t columns = page.width; // read once: byte stores may alias the record
+        for (int32_t column = 0; column < columns; ++column)
+            std::memcpy(row + column * 2, &blank, 2);
         return;
     }
     const int32_t cell_height = font_cell_height(page.font);

@@ -4,8 +4,10 @@
 #include "runtime/screen/screen_control.h"
 #include "runtime/screen/text_output.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -52,18 +54,34 @@ bool settle_past_right_edge(ImageRecord& page, bool may_park) {
     return true;
 }
 
+// Whether any of the 8 bytes at `bytes` is below 32: every control character is, so a word
+// without one is all ordinary characters.
+bool has_byte_below_32(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t high_bits = 0x8080808080808080;
+    return ((word - ones * 32) & ~word & high_bits) != 0;
+}
+
 // Writes the run of ordinary characters at `text` that fits on the cursor's row of a text
 // page, without moving the cursor; returns how many it wrote.
 int32_t put_text_run(ImageRecord& page, const uint8_t* text, int32_t length) {
-    const int32_t room = page.width - page.cursor_col + 1;
-    int32_t count = 0;
+    const int32_t limit = std::min(length, page.width - page.cursor_col + 1);
+    int32_t count = limit;
+    if (!control_chars_off) {
+        count = 0;
+        while (count + 8 <= limit && !has_byte_below_32(text + count))
+            count += 8;
+        while (count < limit && control_table[text[count]] == Control::none)
+            ++count;
+    }
+    // Split from the scan so that the copy is a plain loop the compiler can vectorise.
     const uint8_t attribute = text_attribute(page.fg_color, page.bg_color);
-    uint8_t* cell = text_cell_at(page, page.cursor_row, page.cursor_col);
-    while (count < length && count < room && control_of(text[count]) == Control::none) {
-        cell[0] = text[count];
-        cell[1] = attribute;
-        cell += 2;
-        ++count;
+    uint8_t* cells = text_cell_at(page, page.cursor_row, page.cursor_col);
+    for (int32_t at = 0; at < count; ++at) {
+        cells[2 * at] = text[at];
+        cells[2 * at + 1] = attribute;
     }
     return count;
 }
