@@ -1,0 +1,36 @@
+// Reading keys from the stores the key pipeline fills.
+#include "runtime/input/key_reading.h"
+
+#include "runtime/core/control.h"
+#include "runtime/core/errors.h"
+#include "runtime/input/bios_keyboard_buffer.h"
+#include "runtime/input/key_hit_queue.h"
+#include "runtime/input/port60_buffer.h"
+
+KeyText take_key_text() {
+    if (runtime_control.pending_error.load() != 0) return {};
+    const auto key = bios_keyboard_buffer_take();
+    if (!key) return {};
+    if (key->character != 0 || key->scan_code == 0) return {{key->character, 0}, 1};
+    return {{0, key->scan_code}, 2};
+}
+
+KeyCode read_key_hit() {
+    const auto hit = key_hit_queue_take();
+    if (!hit) return 0;
+    last_key_hit = hit->code;
+    return hit->code;
+}
+
+void clear_key_buffers(int32_t store, bool store_given) {
+    if (store_given && (store < 1 || store > 3)) {
+        raise_error(error_number::illegal_function_call);
+        return;
+    }
+    // Each store is emptied from the reading side (its read index catches up with its write
+    // index), so a key typed meanwhile is either kept or dropped whole, never half-written.
+    // This build has no console, so there is no console input to discard.
+    if (!store_given || store == 1) bios_keyboard_buffer_clear();
+    if (!store_given || store == 2) key_hit_queue_clear();
+    if (!store_given || store == 3) port60_clear();
+}
