@@ -13,6 +13,10 @@ int last_used = -1;
 } // namespace
 
 void trapped_keys_add(KeyCode code) {
+    // A held key repeats its press but is released once: it is listed once.
+    for (int i = 0; i <= last_used; ++i) {
+        if (trapped_keys[i] == code) return;
+    }
     for (int i = 0; i <= last_used; ++i) {
         if (trapped_keys[i] == 0) {
             trapped_keys[i] = code;
