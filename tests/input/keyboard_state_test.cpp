@@ -164,6 +164,7 @@ TEST(KeyboardStateX11Test, WithoutADisplayEverythingReadsOff) {
 TEST(KeyboardStateX11Test, PressingALockKeyTogglesItOnTheServer) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
     const auto& x11 = platform::x11_keyboard_state_functions();
+    // Only these two: X's default keymap gives the Scroll Lock key no lock of its own.
     for (LockKey key : {LockKey::caps_lock, LockKey::num_lock}) {
         const auto is_on = [&] {
             const LockStates locks = x11.read_lock_states();
