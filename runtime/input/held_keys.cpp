@@ -46,7 +46,9 @@ std::atomic<KeyCode>* find_slot(KeyCode code) {
     });
 }
 
-bool is_held(KeyCode code) { return code != 0 && find_slot(code) != nullptr; }
+bool is_held(KeyCode code) {
+    return code != 0 && find_slot(code) != nullptr;
+}
 
 // The block holding slot `index`, chaining on a new block when the chain ends before it.
 HeldBlock& block_for(uint32_t index) {
@@ -64,28 +66,15 @@ HeldBlock& block_for(uint32_t index) {
 
 // The keypad key, or keypad key acting as an editing key, that a code also stands for.
 KeyCode alias_of(KeyCode code) {
-    switch (code) {
-    case 13:
-        return key_code::keypad_enter;
-    case '.':
-        return key_code::keypad_point;
-    case '/':
-        return key_code::keypad_slash;
-    case '*':
-        return 100268;
-    case '-':
-        return 100269;
-    case '+':
-        return 100270;
-    default:
-        break;
+    for (std::size_t n = 0; n < key_code::keypad_characters.size(); ++n) {
+        if (code == key_code::keypad_characters[n]) {
+            return key_code::keypad_first + static_cast<KeyCode>(n);
+        }
     }
-    if (code >= '0' && code <= '9') return key_code::keypad_first + (code - '0');
-    // Keypad order: Insert, End, Down, PgDn, Left, 5, Right, Home, Up, PgUp, Delete.
-    constexpr KeyCode editing_keys[] = {0x5200, 0x4F00, 0x5000, 0x5100, 0x4B00, 0x4C00,
-                                        0x4D00, 0x4700, 0x4800, 0x4900, 0x5300};
-    for (KeyCode n = 0; n < static_cast<KeyCode>(std::size(editing_keys)); ++n) {
-        if (code == editing_keys[n]) return key_code::keypad_cursor_first + n;
+    for (std::size_t n = 0; n < key_code::keypad_cursor_keys.size(); ++n) {
+        if (code == key_code::keypad_cursor_keys[n]) {
+            return key_code::keypad_cursor_first + static_cast<KeyCode>(n);
+        }
     }
     return 0;
 }
@@ -95,9 +84,8 @@ KeyCode alias_of(KeyCode code) {
 void hold_key(KeyCode code) {
     if (code == 0 || is_held(code)) return;
     const uint32_t in_use = slots_in_use.load(std::memory_order_relaxed);
-    if (auto* free_slot = find_slot_where(in_use, [](auto& slot) {
-            return slot.load(std::memory_order_relaxed) == 0;
-        })) {
+    if (auto* free_slot = find_slot_where(
+            in_use, [](auto& slot) { return slot.load(std::memory_order_relaxed) == 0; })) {
         free_slot->store(code, std::memory_order_release);
         return;
     }
@@ -111,9 +99,10 @@ void unhold_key(KeyCode code) {
     if (slot == nullptr) return;
     slot->store(0, std::memory_order_release);
     uint32_t in_use = slots_in_use.load(std::memory_order_relaxed);
-    while (in_use > 0 &&
-           block_for(in_use - 1).slots[(in_use - 1) % block_slots].load(
-               std::memory_order_relaxed) == 0) {
+    while (
+        in_use > 0 &&
+        block_for(in_use - 1).slots[(in_use - 1) % block_slots].load(std::memory_order_relaxed) ==
+            0) {
         --in_use;
     }
     slots_in_use.store(in_use, std::memory_order_release);

@@ -1,6 +1,7 @@
 // Key codes: the signed 32-bit numbers that name keys throughout the runtime.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // 1-255 are characters of code page 437 (letters carry their case). A key without a
@@ -58,5 +59,12 @@ inline constexpr KeyCode keypad_cursor_last = 200010;
 inline constexpr KeyCode scroll_lock_on = 200011; // a state, not a key
 inline constexpr KeyCode insert_mode_on = 200012; // a state, not a key
 inline constexpr KeyCode code_zero = 200013;      // stands for the code 0, which marks "none"
+
+// What a keypad key 100256 + n types, for n = 0-15.
+inline constexpr std::array<KeyCode, 16> keypad_characters = {
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '/', '*', '-', '+', enter};
+// The editing key that the keypad key 200000 + n acts as, for n = 0-10.
+inline constexpr std::array<KeyCode, 11> keypad_cursor_keys = {
+    insert, end, down, page_down, left, keypad_centre, right, home, up, page_up, delete_key};
 
 } // namespace key_code

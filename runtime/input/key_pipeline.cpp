@@ -12,26 +12,17 @@
 #include "runtime/input/port60_buffer.h"
 #include "runtime/input/trapped_keys.h"
 
-#include <array>
 #include <optional>
 
 namespace {
 
 namespace kc = key_code;
 
-// What a keypad key types, in keypad order 0-9 . / * - + Enter.
-constexpr std::array<KeyCode, 16> keypad_characters = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                       '8', '9', '.', '/', '*', '-', '+', 13};
-// The editing key a keypad key acts as without Num Lock, in keypad order 0-9 then the point.
-constexpr std::array<KeyCode, 11> keypad_cursor_keys = {
-    kc::insert, kc::end,  kc::down, kc::page_down, kc::left,      kc::keypad_centre,
-    kc::right,  kc::home, kc::up,   kc::page_up,   kc::delete_key};
-
 // Keys that sit outside the typing block on an enhanced keyboard (the BIOS's extended keys).
-constexpr KeyCode extended_keys[] = {kc::left,       kc::up,           kc::right,  kc::down,
-                                     100267,         kc::keypad_enter, kc::insert, kc::home,
-                                     kc::page_up,    kc::delete_key,   kc::end,    kc::page_down,
-                                     kc::right_ctrl, kc::right_alt};
+constexpr KeyCode extended_keys[] = {kc::left,         kc::up,           kc::right,  kc::down,
+                                     kc::keypad_slash, kc::keypad_enter, kc::insert, kc::home,
+                                     kc::page_up,      kc::delete_key,   kc::end,    kc::page_down,
+                                     kc::right_ctrl,   kc::right_alt};
 
 // A modifier or lock key: its scan code and the trap flag it stands for.
 struct ModifierKey {
@@ -95,10 +86,10 @@ struct KeyIdentity {
 KeyIdentity identify(KeyCode code) {
     KeyIdentity key{code, false, 0, false, 0};
     if (is_keypad_key(code)) {
-        key.queue_code = keypad_characters[code - kc::keypad_first];
+        key.queue_code = kc::keypad_characters[code - kc::keypad_first];
         key.keypad = true;
     } else if (is_keypad_cursor_key(code)) {
-        key.queue_code = keypad_cursor_keys[code - kc::keypad_cursor_first];
+        key.queue_code = kc::keypad_cursor_keys[code - kc::keypad_cursor_first];
         key.keypad = true;
     }
     if (const auto row = table_row(code)) {

@@ -42,10 +42,13 @@ const platform::KeyboardStateFunctions fake_functions{
 class KeyboardStateTest : public KeyPipelineTest {
   protected:
     void SetUp() override {
+        reset();
+        previous_ = platform::set_keyboard_state_functions(&fake_functions);
+    }
+    void reset() {
         KeyPipelineTest::SetUp();
         fake_keyboard = {};
         pressed_lock_keys.clear();
-        previous_ = platform::set_keyboard_state_functions(&fake_functions);
     }
     void TearDown() override { platform::set_keyboard_state_functions(previous_); }
 
@@ -74,7 +77,7 @@ TEST_F(KeyboardStateTest, SeedingHoldsTheSystemsLocksAndModifiersWithoutKeyHits)
 
 TEST_F(KeyboardStateTest, SeedingKeepsTheSystemsScrollLockWhileItsKeyIsHeld) {
     for (bool on : {false, true}) {
-        SetUp();
+        reset();
         fake_keyboard.locks.scroll_lock = on;
         fake_keyboard.scroll_lock_key = true;
         seed_key_pipeline_from_keyboard();
@@ -93,7 +96,7 @@ TEST_F(KeyboardStateTest, SetLockKeyPressesTheKeyOnlyWhenTheStateMustChange) {
     } cases[] = {{false, 1, true},  {true, 1, false}, {true, 2, true},
                  {false, 2, false}, {false, 0, true}, {true, 3, true}};
     for (const auto& c : cases) {
-        SetUp();
+        reset();
         fake_keyboard.locks.num_lock = c.on;
         set_lock_key(LockKey::num_lock, c.action);
         EXPECT_EQ(pressed_lock_keys.size(), c.pressed ? 1u : 0u) << c.on << " " << c.action;
