@@ -11,6 +11,7 @@
 #include "runtime/input/keyboard_table.h"
 #include "runtime/input/port60_buffer.h"
 #include "runtime/input/trapped_keys.h"
+#include "runtime/values/string_desc.h"
 
 #include <optional>
 
@@ -36,6 +37,9 @@ constexpr ModifierKey modifier_keys[] = {
     {kc::num_lock, 69, 32},  {kc::caps_lock, 58, 64},
 };
 constexpr uint8_t scroll_lock_scan_code = 70;
+
+// Set while a soft key's text is fed back through key_down and key_up (window side only).
+bool soft_key_replay = false;
 
 bool is_keypad_key(KeyCode code) {
     return code >= kc::keypad_first && code <= kc::keypad_last;
@@ -293,6 +297,29 @@ bool handle_runtime_keys(KeyCode code) {
     return code == kc::enter && alt_held() && press_fullscreen_key();
 }
 
+const StringDesc* find_soft_key(KeyCode code, const KeyIdentity& key) {
+    for (const KeyTrap& trap : key_traps) {
+        const StringDesc* text = trap.soft_key_text.load();
+        if (text != nullptr && text->length > 0 &&
+            (trap.key_code.load() == key.queue_code || trap.alt_key_code.load() == code)) {
+            return text;
+        }
+    }
+    return nullptr;
+}
+
+// The soft key's text is typed as if each byte were pressed and released. Soft keys are not
+// looked for meanwhile: a text holding its own key would otherwise type itself for ever.
+void replay_soft_key(const StringDesc& text) {
+    soft_key_replay = true;
+    for (int32_t i = 0; i < text.length; ++i) {
+        const KeyCode byte = text.text[i];
+        key_down(byte);
+        key_up(byte);
+    }
+    soft_key_replay = false;
+}
+
 void press(KeyCode code) {
     const bool insert_was_held = key_is_held(kc::insert) != 0;
     const bool scroll_lock_key_was_held = key_is_held(kc::scroll_lock_key) != 0;
@@ -300,9 +327,16 @@ void press(KeyCode code) {
     if (handle_runtime_keys(code)) return;
 
     const KeyIdentity key = identify(code);
-    if (KeyTrap* trap = find_trap(code, key)) {
-        fire_trap(*trap, code);
-        return;
+    if (!soft_key_replay) {
+        if (KeyTrap* trap = find_trap(code, key)) {
+            fire_trap(*trap, code);
+            return;
+        }
+        if (const StringDesc* text = find_soft_key(code, key)) {
+            trapped_keys_add(code);
+            replay_soft_key(*text);
+            return;
+        }
     }
     key_hit_queue_push({key.queue_code, key.keypad});
     store_key(code, insert_was_held, scroll_lock_key_was_held);

@@ -6,6 +6,9 @@
 #include "runtime/input/bios_keyboard_buffer.h"
 #include "runtime/input/key_hit_queue.h"
 #include "runtime/input/port60_buffer.h"
+#include "runtime/values/string_desc.h"
+
+#include <cstring>
 
 KeyText take_key_text() {
     if (runtime_control.pending_error.load() != 0) return {};
@@ -13,6 +16,13 @@ KeyText take_key_text() {
     if (!key) return {};
     if (key->character != 0 || key->scan_code == 0) return {{key->character, 0}, 1};
     return {{0, key->scan_code}, 2};
+}
+
+StringDesc* read_key_string() {
+    const KeyText key = take_key_text();
+    StringDesc* text = string_new(static_cast<uint32_t>(key.length), true);
+    std::memcpy(text->text, key.bytes.data(), static_cast<std::size_t>(key.length));
+    return text;
 }
 
 KeyCode read_key_hit() {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+struct StringDesc;
+
 // One key of the BIOS keyboard buffer as text: no bytes (no key, or an error is pending),
 // the character, or 0 and the scan code for an extended key (F1 reads as 0, 59).
 struct KeyText {
@@ -15,6 +17,9 @@ struct KeyText {
 
 // Takes the next key of the BIOS buffer; never waits. Module thread.
 KeyText take_key_text();
+
+// The same key as a temporary string of length 0, 1 or 2. Module thread.
+StringDesc* read_key_string();
 
 // The next entry of the key-hit queue: a press as its code, a release negated, 0 when the
 // queue is empty. Module thread.

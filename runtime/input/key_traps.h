@@ -20,9 +20,12 @@ struct KeyTrap {
     std::atomic<uint8_t> pending{0}; // presses not yet dispatched
     std::atomic<KeyCode> key_code{0};
     std::atomic<KeyCode> alt_key_code{0};
-    std::atomic<uint8_t> scan_code{0};               // user-defined keys: the key's scan code
-    std::atomic<uint8_t> shift_flags{0};             // user-defined keys: trap_shift_flag values
-    std::atomic<StringDesc*> soft_key_text{nullptr}; // function-key text, or none
+    std::atomic<uint8_t> scan_code{0};   // user-defined keys: the key's scan code
+    std::atomic<uint8_t> shift_flags{0}; // user-defined keys: trap_shift_flag values
+    // Function-key text, or none. The window side reads its bytes while the module runs, so
+    // a text set here must not move or change while it is set: a fixed-length string over
+    // storage of its own, replaced (never edited) to change it.
+    std::atomic<StringDesc*> soft_key_text{nullptr};
 };
 
 // shift_flags of a user-defined key.

@@ -11,6 +11,7 @@
 #include "runtime/input/keyboard_flags.h"
 #include "runtime/input/port60_buffer.h"
 #include "runtime/input/trapped_keys.h"
+#include "runtime/values/string_startup.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 class KeyPipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        string_storage_startup(); // once per process: zeroes conventional memory first
         runtime_control.exit_now = 0;
         runtime_control.suspend_requested = 0;
         runtime_control.close_requests = 0;

@@ -2,7 +2,10 @@
 #include "tests/input/key_pipeline_fixture.h"
 
 #include "runtime/core/conventional_memory.h"
+#include "runtime/values/string_desc.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -430,6 +433,65 @@ TEST_F(KeyPipelineTest, TrappedKeysBeyond256AreNotListed) {
     for (KeyCode code = 0x3B00; code <= 0x3C00; ++code)
         key_up(code);
     EXPECT_EQ(all_key_hit_codes(), (std::vector<KeyCode>{-0x3C00}));
+}
+
+// Soft-key text as the soft-key service sets it: a fixed-length string that never moves.
+class SoftKeyTest : public KeyPipelineTest {
+  protected:
+    void set_soft_key(std::size_t row, const char* text) {
+        std::memcpy(storage_[row], text, std::strlen(text));
+        key_traps[row].soft_key_text =
+            string_new_fixed(storage_[row], static_cast<uint32_t>(std::strlen(text)), false);
+    }
+    static std::string typed_text() {
+        std::string text;
+        for (const auto& [character, scan_code] : all_bios_keys()) {
+            text += static_cast<char>(character);
+        }
+        return text;
+    }
+    uint8_t storage_[32][16] = {};
+};
+
+TEST_F(SoftKeyTest, ASoftKeyTypesItsTextAndSwallowsItsOwnPressAndRelease) {
+    set_soft_key(1, "dir\r");
+    key_down(kc::f1);
+    key_up(kc::f1);
+    EXPECT_EQ(typed_text(), "dir\r");
+    EXPECT_EQ(all_key_hit_codes(),
+              (std::vector<KeyCode>{'d', -'d', 'i', -'i', 'r', -'r', 13, -13}));
+    EXPECT_EQ(key_is_held(kc::f1), 0);
+}
+
+TEST_F(SoftKeyTest, ATrapOnTheSameKeyComesFirstAndTrapsAreNotFiredByTheText) {
+    set_soft_key(2, "x");
+    key_traps[2].handler_id = 1;
+    key_traps[2].state = 1;
+    key_down(0x3C00); // F2: the trap wins
+    EXPECT_EQ(key_traps[2].pending, 1);
+    EXPECT_EQ(typed_text(), "");
+    key_up(0x3C00);
+
+    key_traps[3].soft_key_text = key_traps[2].soft_key_text.load();
+    key_traps[20].handler_id = 1;
+    key_traps[20].state = 1;
+    key_traps[20].key_code = 'x';
+    key_down(0x3D00); // F3 types x, which would fire row 20 if typed by hand
+    EXPECT_EQ(typed_text(), "x");
+    EXPECT_EQ(key_traps[20].pending, 0);
+}
+
+TEST_F(SoftKeyTest, ATextHoldingItsOwnKeyIsTypedOnce) {
+    set_soft_key(25, "ab");
+    key_traps[25].key_code = 'a';
+    key_down('a');
+    EXPECT_EQ(typed_text(), "ab");
+    key_up('a');
+    // The text's own release of a unlists the key, so the user's release is queued: each
+    // press and release once, in some order.
+    const std::vector<KeyCode> expected = {'a', -'a', 'b', -'b'};
+    const std::vector<KeyCode> hits = all_key_hit_codes();
+    EXPECT_TRUE(std::is_permutation(hits.begin(), hits.end(), expected.begin(), expected.end()));
 }
 
 } // namespace

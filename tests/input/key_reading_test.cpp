@@ -2,6 +2,7 @@
 #include "runtime/input/key_reading.h"
 
 #include "runtime/core/conventional_memory.h"
+#include "runtime/values/string_desc.h"
 #include "tests/input/key_pipeline_fixture.h"
 
 #include <cstdlib>
@@ -22,6 +23,17 @@ TEST_F(KeyReadingTest, QThenF1ReadAsQThenZeroAnd59ThenNothing) {
     EXPECT_EQ(text_of(take_key_text()), "q");
     EXPECT_EQ(text_of(take_key_text()), std::string("\0\x3B", 2));
     EXPECT_EQ(take_key_text().length, 0);
+}
+
+TEST_F(KeyReadingTest, KeysReadAsTemporaryStrings) {
+    press({'q', kc::f1});
+    for (const std::string& expected :
+         {std::string("q"), std::string("\0\x3B", 2), std::string()}) {
+        const StringDesc* text = read_key_string();
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->temporary);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->text), text->length), expected);
+    }
 }
 
 TEST_F(KeyReadingTest, ACharacterWithoutScanCodeAndTheCodeZeroReadAsOneByte) {
