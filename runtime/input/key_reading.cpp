@@ -1,10 +1,13 @@
 // Reading keys from the stores the key pipeline fills.
 #include "runtime/input/key_reading.h"
 
+#include "platform/clock.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/event_check.h"
 #include "runtime/input/bios_keyboard_buffer.h"
 #include "runtime/input/key_hit_queue.h"
+#include "runtime/input/key_pipeline.h"
 #include "runtime/input/port60_buffer.h"
 #include "runtime/values/string_desc.h"
 
@@ -30,6 +33,30 @@ KeyCode read_key_hit() {
     if (!hit) return 0;
     last_key_hit = hit->code;
     return hit->code;
+}
+
+void wait_for_key(int32_t seconds, bool seconds_given) {
+    if (runtime_control.pending_error.load() != 0) return;
+    key_seen.store(0);
+    const bool timed = seconds_given && seconds > 0;
+    const int64_t wait_ms = int64_t{seconds} * 1000;
+    const int64_t start_ms = platform::elapsed_ms();
+    // Slices of 9 ms keep the wait responsive; the last slice is cut to what remains.
+    constexpr int64_t slice_ms = 9;
+    for (;;) {
+        event_check(0, 0, nullptr);
+        if (key_seen.load() != 0 || runtime_control.stop_requested.load() != 0) return;
+        if (timed) {
+            const int64_t now_ms = platform::elapsed_ms();
+            if (now_ms < start_ms || now_ms - start_ms >= wait_ms) return;
+            const int64_t remaining_ms = wait_ms - (now_ms - start_ms);
+            if (remaining_ms <= slice_ms) {
+                platform::sleep_ms(remaining_ms);
+                return;
+            }
+        }
+        platform::sleep_ms(slice_ms);
+    }
 }
 
 void clear_key_buffers(int32_t store, bool store_given) {

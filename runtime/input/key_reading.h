@@ -28,6 +28,12 @@ KeyCode read_key_hit();
 // The code read_key_hit returned last (module thread only).
 inline KeyCode last_key_hit = 0;
 
+// Waits the given whole seconds, or until a key is pressed (releases do not count; a press
+// the runtime uses up itself, such as Pause or a trapped key, does). Without a positive time
+// it waits for a key press only. Runs the event check on every pass, so traps, pauses and
+// shutdown are served meanwhile; returns at once while an error is pending. Module thread.
+void wait_for_key(int32_t seconds, bool seconds_given);
+
 // Empties store 1 (the BIOS buffer), 2 (the key-hit queue) or 3 (the keyboard port), or all
 // three when no store is given. Any other store number raises error 5 and clears nothing.
 // Module thread.

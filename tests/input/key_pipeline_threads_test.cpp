@@ -1,4 +1,5 @@
 // The key stores under a window-side writer and a module-side reader running at once.
+#include "platform/clock.h"
 #include "runtime/input/key_reading.h"
 #include "tests/input/key_pipeline_fixture.h"
 
@@ -119,6 +120,56 @@ TEST_F(KeyPipelineThreadsTest, TheBiosBufferDeliversEveryKeyOnceWhenTheWriterWai
     writer.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(take_key_text().length, 0);
+}
+
+// wait_for_key on the module side while another thread plays the window.
+using WaitForKeyThreadsTest = KeyPipelineTest;
+
+// The wait clears key_seen as it starts; the window side acts only after that.
+void wait_until_the_wait_began() {
+    while (key_seen.load() != 0)
+        std::this_thread::yield();
+}
+
+TEST_F(WaitForKeyThreadsTest, AnUntimedWaitEndsAtAPressNotAtARelease) {
+    key_down('r');
+    std::atomic<bool> pressed{false};
+    std::thread window([&] {
+        wait_until_the_wait_began();
+        key_up('r'); // a release: the wait goes on
+        platform::sleep_ms(30);
+        pressed = true;
+        key_down('s');
+    });
+    runtime_control.event_pending = 1;
+    wait_for_key(0, false);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(runtime_control.event_pending, 0) << "the event check ran while waiting";
+    window.join();
+}
+
+TEST_F(WaitForKeyThreadsTest, APressTheRuntimeUsesUpStillEndsTheWait) {
+    key_seen = 1;
+    std::thread window([] {
+        wait_until_the_wait_began();
+        key_down(key_code::pause);
+        key_down('t'); // resumes, and is used up too
+    });
+    wait_for_key(0, false);
+    window.join();
+    EXPECT_EQ(runtime_control.suspend_requested, 0);
+    EXPECT_TRUE(all_key_hit_codes().empty());
+}
+
+TEST_F(WaitForKeyThreadsTest, ATimedWaitEndsWithoutAKey) {
+    wait_for_key(1, true);
+    EXPECT_EQ(key_seen, 0);
+}
+
+TEST_F(WaitForKeyThreadsTest, APendingErrorEndsTheWaitAtOnce) {
+    runtime_control.pending_error = 5;
+    wait_for_key(0, false); // would wait for ever for a key otherwise
+    EXPECT_EQ(runtime_control.pending_error, 5);
 }
 
 } // namespace
