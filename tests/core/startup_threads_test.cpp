@@ -13,6 +13,7 @@
 #include "runtime/input/key_traps.h"
 #include "runtime/screen/pages.h"
 #include "tests/support/page_text.h"
+#include "tests/support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,6 @@ void wait_for_a_whole_display_pass() {
 void end_program() {
     runtime_control.exit_now = 1;
     park_module_thread();
-}
-
-std::string text_of(const StringDesc* string) {
-    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
 }
 
 void report_start_up_and_end() {
