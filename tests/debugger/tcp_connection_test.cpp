@@ -289,7 +289,8 @@ TEST_F(TcpHandles, FirstHandleIsMinusTwoAndClosedHandlesAreReused) {
         close_special_handle(second);
         expect(tcp_listen_host(0) == -3, "the last freed handle comes back first");
         std::fputs(faults.c_str(), stderr);
-        std::exit(faults.empty() ? 0 : 1);
+        // _Exit: the tables of the parent, replaced above, are not a leak worth reporting.
+        std::_Exit(faults.empty() ? 0 : 1);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "^$");
 }
