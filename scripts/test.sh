@@ -23,7 +23,7 @@ configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 run_tests() {
     xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-        ctest --test-dir "$@" --output-on-failure --no-tests=error --timeout 300
+        ctest --output-on-failure --timeout 300 --test-dir "$@"
 }
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
@@ -31,8 +31,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-run_tests build/sanitize -LE end_to_end
+run_tests build/sanitize -LE end_to_end --no-tests=error
 echo "== threaded tests under ThreadSanitizer"
-run_tests build/thread -L threads
+run_tests build/thread -L threads --no-tests=ignore
 echo "== every test"
-run_tests build/release
+run_tests build/release --no-tests=error

@@ -20,14 +20,14 @@ struct RuntimeControl {
     std::atomic<int32_t> display_thread_started{0};
     std::atomic<int32_t> owns_console{0};
 
-    std::atomic<int32_t> event_pending{0}; // the module calls event_check after this statement
-    std::atomic<int32_t> pending_error{0}; // first unreported trappable error; 0 = none
+    std::atomic<int32_t> event_pending{0};     // the module calls event_check after this statement
+    std::atomic<int32_t> pending_error{0};     // first unreported trappable error; 0 = none
     std::atomic<uint8_t> stop_requested{0};    // shutdown has begun: module loops must park
     std::atomic<uint8_t> suspend_requested{0}; // bit 0: paused by the Pause key
     std::atomic<uint8_t> exit_now{0};          // the module ended: the display thread shuts down
 
-    std::atomic<int32_t> close_requests{0}; // bit 0: window close; bit 1: break keys
-    std::atomic<int32_t> exit_blocking{0};  // 1: the program handles close requests itself
+    std::atomic<int32_t> close_requests{0};   // bit 0: window close; bit 1: break keys
+    std::atomic<int32_t> exit_blocking{0};    // 1: the program handles close requests itself
     std::atomic<int32_t> thread_exit_bits{0}; // bit 0: module thread parked; bit 1: timer ended
     std::atomic<int32_t> exit_code{0};
 

@@ -189,8 +189,8 @@ void report_error() {
         show_message_box(text.get(), caption.get(), message_box_ok);
         end_process(0);
     }
-    const int answer = show_message_box(text.get(), caption.get(),
-                                        message_box_yes_no | message_box_system_modal);
+    const int answer =
+        show_message_box(text.get(), caption.get(), message_box_yes_no | message_box_system_modal);
     if (answer == message_box_answer_no || answer == message_box_answer_ok) {
         runtime_control.exit_now.store(1);
         park_module_thread();
@@ -200,11 +200,11 @@ void report_error() {
 
 int show_message_box(const char* text, const char* caption, uint32_t flags) {
     using platform::MessageBoxAnswer;
-    const platform::MessageBoxRequest request{
-        text, caption,
-        (flags & message_box_yes_no) ? platform::MessageBoxButtons::yes_no
-                                     : platform::MessageBoxButtons::ok,
-        (flags & message_box_system_modal) != 0};
+    const platform::MessageBoxRequest request{text, caption,
+                                              (flags & message_box_yes_no)
+                                                  ? platform::MessageBoxButtons::yes_no
+                                                  : platform::MessageBoxButtons::ok,
+                                              (flags & message_box_system_modal) != 0};
     switch (platform::show_message_box(request)) {
     case MessageBoxAnswer::ok:
         return message_box_answer_ok;
@@ -218,7 +218,9 @@ int show_message_box(const char* text, const char* caption, uint32_t flags) {
     return message_box_failed;
 }
 
-void alert_text(const char* text) { show_message_box(text, "Alert", message_box_ok); }
+void alert_text(const char* text) {
+    show_message_box(text, "Alert", message_box_ok);
+}
 
 void alert_number(int32_t value) {
     char text[100] = {};

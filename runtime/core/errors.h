@@ -17,7 +17,7 @@ const char* error_message(int32_t number);
 // Where event_check found the pending error.
 struct ErrorLocation {
     int32_t error_line = 0;
-    int32_t error_include_line = 0;        // 0: the statement is in the main module
+    int32_t error_include_line = 0;           // 0: the statement is in the main module
     const char* error_include_file = nullptr; // read only when error_include_line is non-zero
 };
 inline ErrorLocation error_location;

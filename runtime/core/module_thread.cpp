@@ -9,6 +9,8 @@
 void park_module_thread() {
     constexpr auto park_step = std::chrono::milliseconds(16);
     runtime_control.thread_exit_bits.fetch_or(thread_exit_module_parked);
-    while (!runtime_control.stop_requested.load()) std::this_thread::sleep_for(park_step);
-    for (;;) std::this_thread::sleep_for(park_step);
+    while (!runtime_control.stop_requested.load())
+        std::this_thread::sleep_for(park_step);
+    for (;;)
+        std::this_thread::sleep_for(park_step);
 }

@@ -11,5 +11,9 @@ void set_process_arguments(int count, char** vector) {
     argument_vector = vector;
 }
 
-int process_argument_count() { return argument_count; }
-char** process_argument_vector() { return argument_vector; }
+int process_argument_count() {
+    return argument_count;
+}
+char** process_argument_vector() {
+    return argument_vector;
+}

@@ -18,7 +18,8 @@ std::thread::id window_thread_id;
 std::atomic<int> exit_status_request{no_exit_requested};
 
 [[noreturn]] void sleep_until_process_ends() {
-    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
 }
 
 } // namespace

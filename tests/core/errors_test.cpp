@@ -17,7 +17,7 @@ using platform::MessageBoxAnswer;
 using platform::MessageBoxButtons;
 
 class ErrorsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         runtime_control.pending_error = 0;
         runtime_control.event_pending = 0;
@@ -46,7 +46,8 @@ TEST_F(ErrorsTest, MessageTableGivesEachNumberItsTextAndUnlistedNumbersAFallback
         {99, "Unprintable error"},
         {-1, "Unprintable error"},
     };
-    for (const auto& c : cases) EXPECT_STREQ(error_message(c.number), c.message) << c.number;
+    for (const auto& c : cases)
+        EXPECT_STREQ(error_message(c.number), c.message) << c.number;
 }
 
 TEST_F(ErrorsTest, ZeroOrNegativeNumbersAreRecordedAsIllegalFunctionCall) {
@@ -145,7 +146,8 @@ TEST_F(ErrorsTest, FatalErrorsShowTheirBoxAndEndAtOnceWithStatusZero) {
         {518, "\\[Critical Error #18\\] \\[Out of memory\\] ok on top"},
         {11, "\\[Critical Error\\] \\[Division by zero\\] ok on top"},
         {256, "\\[Critical Error\\] \\[Out of stack space\\] ok on top"},
-        {261, "\\[Critical Error\\] \\[Sub/Function does not exist in dynamic library\\] ok on top"},
+        {261,
+         "\\[Critical Error\\] \\[Sub/Function does not exist in dynamic library\\] ok on top"},
         {271, "\\[Critical Error\\] \\[END/SYSTEM called within SUB _GL's scope\\] ok on top"},
     };
     for (const auto& c : cases) {

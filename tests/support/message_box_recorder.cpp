@@ -29,11 +29,15 @@ MessageBoxRecorder::MessageBoxRecorder(platform::MessageBoxAnswer answer)
     next_answer = answer;
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { platform::set_message_box_function(previous_); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    platform::set_message_box_function(previous_);
+}
 
 void MessageBoxRecorder::answer_with(platform::MessageBoxAnswer answer) {
     std::lock_guard lock(recorder_mutex);
     next_answer = answer;
 }
 
-const std::vector<RecordedMessageBox>& MessageBoxRecorder::boxes() const { return recorded; }
+const std::vector<RecordedMessageBox>& MessageBoxRecorder::boxes() const {
+    return recorded;
+}

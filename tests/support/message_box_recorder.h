@@ -15,7 +15,7 @@ struct RecordedMessageBox {
 
 // Installs itself as the message box function for its lifetime.
 class MessageBoxRecorder {
-public:
+  public:
     explicit MessageBoxRecorder(platform::MessageBoxAnswer answer = platform::MessageBoxAnswer::ok);
     ~MessageBoxRecorder();
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
@@ -24,6 +24,6 @@ public:
     void answer_with(platform::MessageBoxAnswer answer);
     const std::vector<RecordedMessageBox>& boxes() const;
 
-private:
+  private:
     platform::MessageBoxFunction previous_;
 };

@@ -1,0 +1,28 @@
+// The clocks the runtime reads and the sleeps it takes: elapsed time, wall clock, local time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// Milliseconds of real time since the process started, from the monotonic clock.
+int64_t elapsed_ms();
+
+// Sleeps at least the given time; 0 only gives the processor to another thread.
+void sleep_ms(int64_t duration_ms);
+
+// Whole seconds since the epoch from the wall clock, or nothing when it cannot be read.
+std::optional<int64_t> wall_clock_seconds();
+
+struct LocalTime {
+    int hours;
+    int minutes;
+    int seconds;
+};
+
+// The time of day a moment falls on in the local time zone, or nothing when the conversion
+// fails.
+std::optional<LocalTime> local_time_of_day(int64_t epoch_seconds);
+
+} // namespace platform

@@ -1,0 +1,50 @@
+// Creating the runtime's row tables and its first mouse queue.
+#include "runtime/core/runtime_tables.h"
+
+#include "runtime/core/errors.h"
+
+#include <new>
+
+namespace {
+
+// Row sizes of the records the other tables hold, as those records are laid out on x86-64:
+//   special handle  kind u8, object pointer                                          16 bytes
+//   stream          data ptr, length i64, capacity i64, short_read u8, kind u8, conn ptr 40
+//   connection      open u8, kind u8, socket pointer, port i32                          24
+//   hardware image  width, height, texture, framebuffer, storage kind, real width and
+//                   height, filter, wrap, state: ten i32                                40
+//   image command   image, source and destination rectangles, layer: ten i32            40
+constexpr uint64_t special_handle_row_bytes = 16;
+constexpr uint64_t stream_row_bytes = 40;
+constexpr uint64_t connection_row_bytes = 24;
+constexpr uint64_t hardware_image_row_bytes = 40;
+constexpr uint64_t hardware_image_command_row_bytes = 40;
+
+HandleTable* created(HandleTable* table) {
+    if (table == nullptr) raise_error(error_number::out_of_memory_fatal);
+    return table;
+}
+
+void add_first_mouse_queue() {
+    const int64_t row = table_add(mouse_queue_table);
+    if (row == 0) raise_error(error_number::out_of_memory_fatal);
+    auto* events = new (std::nothrow) MouseEvent[first_mouse_queue_capacity + 1]();
+    if (events == nullptr) raise_error(error_number::out_of_memory_fatal);
+    auto* queue = static_cast<MouseQueue*>(table_get(mouse_queue_table, row));
+    queue->capacity = first_mouse_queue_capacity;
+    queue->events = events;
+    window_mouse_queue = row;
+    default_mouse_queue = row;
+}
+
+} // namespace
+
+void create_runtime_tables() {
+    mouse_queue_table = created(table_create(sizeof(MouseQueue)));
+    special_handle_table = created(table_create(special_handle_row_bytes));
+    stream_table = created(table_create(stream_row_bytes));
+    connection_table = created(table_create(connection_row_bytes));
+    hardware_image_table = created(table_create_locked(hardware_image_row_bytes));
+    hardware_image_command_table = created(table_create(hardware_image_command_row_bytes));
+    add_first_mouse_queue();
+}

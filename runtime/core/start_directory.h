@@ -1,0 +1,21 @@
+// The directory the process started in, and moving to the executable's own directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The directory part of an executable path: cut at the last '\' or '/' (the separator dropped;
+// a path whose only separator is a leading '/' gives the root "/"), or just after the last ':'
+// when that comes later (a bare drive such as "C:"). Nothing when the path has none of them.
+std::optional<std::string> executable_directory(std::string_view path);
+
+// Records the current directory as the start directory. When it cannot be read, the start
+// directory stays empty and error 51 is raised (trappable: reported at the first statement).
+void record_start_directory();
+
+// Makes the executable's directory current; a failure leaves the current directory as it is.
+void change_to_executable_directory();
+
+// The directory recorded at start-up.
+const std::string& start_directory();

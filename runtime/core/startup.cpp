@@ -1,0 +1,62 @@
+// The start-up sequence and the start of the module, timer and display threads.
+#include "runtime/core/startup.h"
+
+#include "platform/clock.h"
+#include "runtime/core/command_line.h"
+#include "runtime/core/control.h"
+#include "runtime/core/device_table.h"
+#include "runtime/core/module_thread.h"
+#include "runtime/core/runtime_tables.h"
+#include "runtime/core/start_directory.h"
+#include "runtime/core/static_pool.h"
+#include "runtime/core/time_base.h"
+#include "runtime/core/timers.h"
+#include "runtime/display/display_thread.h"
+
+#include <thread>
+
+namespace {
+
+constexpr int64_t window_wait_poll_ms = 100;
+
+void run_module(void (*module_body)()) {
+    module_body();
+    runtime_control.exit_now.store(1);
+    park_module_thread();
+}
+
+// No thread is ever joined: the display thread ends the process.
+void start_threads(void (*module_body)()) {
+    std::thread(run_module, module_body).detach();
+    std::thread(timer_thread).detach();
+    runtime_control.display_thread_started.store(1);
+    std::thread(display_thread).detach();
+}
+
+void wait_until_window_may_open() {
+    if (runtime_control.window_hidden.load() == 0) runtime_control.window_may_open.store(1);
+    while (runtime_control.window_may_open.load() == 0)
+        platform::sleep_ms(window_wait_poll_ms);
+}
+
+} // namespace
+
+// The order matters: the tables exist before anything is added to them, the start directory
+// is read before the executable's directory replaces it, the time base is taken after the
+// slower steps, and every table the threads read is filled before the first thread starts.
+int process_main(int argc, char** argv, void (*module_body)()) {
+    create_runtime_tables();
+    if (runtime_control.console_only.load() != 0) runtime_control.window_hidden.store(1);
+    initialise_base_timer();
+    static_pool_create(static_pool_first_block_bytes);
+    record_start_directory();
+    change_to_executable_directory();
+    record_command_line(argc, argv);
+    set_time_base();
+    fill_device_table();
+    start_threads(module_body);
+    wait_until_window_may_open();
+    // Until the window is built here, the first thread only waits for the process to end.
+    for (;;)
+        platform::sleep_ms(window_wait_poll_ms);
+}

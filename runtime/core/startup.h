@@ -1,0 +1,8 @@
+// The process entry: prepares the runtime in a fixed order, then starts its threads.
+#pragma once
+
+// Runs the start-up sequence on the first thread, starts the module thread (running
+// module_body), the timer thread and the display thread, and then keeps the first thread until
+// the process ends. A module body that returns ends the program as its end statement would:
+// exit_now is set and the module thread parks.
+int process_main(int argc, char** argv, void (*module_body)());

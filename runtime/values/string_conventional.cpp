@@ -1,0 +1,100 @@
+// Conventional strings: the DataSegment's string area, its slots, list and compaction.
+#include "runtime/core/conventional_memory.h"
+#include "runtime/values/string_data_segment.h"
+#include "runtime/values/string_storage.h"
+
+#include <cstring>
+
+namespace string_storage {
+
+namespace {
+
+void write_u16(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint32_t segment_offset_of(const uint8_t* text) {
+    return static_cast<uint32_t>(text - segment.start);
+}
+
+bool request_fits(uint64_t request) {
+    return uint64_t{segment.string_fill} + request <= segment.slot_top;
+}
+
+} // namespace
+
+void set_up_data_segment() {
+    segment.start = conventional_memory + data_segment_offset_in_conventional_memory;
+    segment.string_fill = data_segment_first_string_offset;
+    segment.slot_top = data_segment_size;
+    // The reservation is a push of 8 zero bytes on the segment's stack.
+    segment.slot_top -= data_segment_zero_area_size;
+    std::memset(segment.start + segment.slot_top, 0, data_segment_zero_area_size);
+}
+
+void conventional_compact(uint64_t request) {
+    uint8_t* cursor = segment.start + data_segment_first_string_offset;
+    segment.string_fill = data_segment_first_string_offset;
+    for (uint32_t i = 0; i < conventional_list.fill; ++i) {
+        StringDesc* s = conventional_list.entries[i];
+        if (s == freed_entry) continue;
+        if (s->text != cursor) {
+            std::memmove(cursor, s->text, static_cast<std::size_t>(s->length));
+            s->text = cursor;
+            if (s->conventional_slot) write_segment_slot(s);
+        }
+        cursor += s->length;
+        segment.string_fill += static_cast<uint32_t>(s->length);
+    }
+    if (!request_fits(request)) raise_out_of_memory(error_segment_strings);
+}
+
+void take_segment_slot(StringDesc* s, int32_t error) {
+    if (segment.slot_top < segment.string_fill + 4) raise_out_of_memory(error);
+    segment.slot_top -= 4;
+    s->conventional_slot = segment.start + segment.slot_top;
+    s->conventional_slot_offset = static_cast<uint16_t>(segment.slot_top);
+    write_segment_slot(s);
+}
+
+// The slot keeps the 16-bit length and 16-bit offset that code addressing the segment reads.
+void write_segment_slot(const StringDesc* s) {
+    write_u16(s->conventional_slot, static_cast<uint32_t>(s->length));
+    write_u16(s->conventional_slot + 2, segment_offset_of(s->text));
+}
+
+void conventional_unlist(StringDesc* s) {
+    conventional_list.entries[s->list_index] = freed_entry;
+    if (s->list_index + 1 == conventional_list.fill) --conventional_list.fill;
+}
+
+} // namespace string_storage
+
+using namespace string_storage;
+
+StringDesc* string_new_conventional(uint32_t size, bool temporary) {
+    // Taking a descriptor does not touch the segment, so one check before it is enough.
+    if (!request_fits(size)) conventional_compact(size);
+    StringDesc* s = take_descriptor();
+    s->length = static_cast<int32_t>(size);
+    s->text = segment.start + segment.string_fill;
+    segment.string_fill += size;
+    s->in_conventional = 1;
+    list_append(conventional_list, s);
+    if (temporary)
+        temp_list_append(s);
+    else
+        take_segment_slot(s, error_segment_slots);
+    return s;
+}
+
+uint8_t* data_segment() {
+    return segment.start;
+}
+uint32_t data_segment_string_fill() {
+    return segment.string_fill;
+}
+uint32_t data_segment_slot_top() {
+    return segment.slot_top;
+}

@@ -1,0 +1,35 @@
+// Start-up of string storage and the two permanent strings it makes.
+#include "runtime/values/string_startup.h"
+
+#include "runtime/core/conventional_memory.h"
+#include "runtime/values/string_storage.h"
+
+#include <cstring>
+
+namespace {
+
+bool started = false;
+StringDesc* permanent_empty = nullptr;
+StringDesc* permanent_space = nullptr;
+
+} // namespace
+
+void string_storage_startup() {
+    if (started) return;
+    started = true;
+    string_storage::allocate_descriptor_pool();
+    string_storage::allocate_lists();
+    string_storage::allocate_heap();
+    std::memset(conventional_memory, 0, conventional_memory_size);
+    string_storage::set_up_data_segment();
+    permanent_empty = string_new_conventional(0, false);
+    permanent_space = string_new_conventional(1, false);
+    permanent_space->text[0] = ' ';
+}
+
+StringDesc* empty_string() {
+    return permanent_empty;
+}
+StringDesc* space_string() {
+    return permanent_space;
+}

@@ -1,0 +1,66 @@
+// The tables start-up fills: the six row tables with the first mouse queue, and the devices.
+#include "runtime/core/device_table.h"
+#include "runtime/core/runtime_tables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RuntimeTables, SixTablesWithOnlyTheHardwareImageListLockedAndAnEmptyFirstMouseQueue) {
+    create_runtime_tables();
+    HandleTable* const tables[] = {mouse_queue_table,    special_handle_table,
+                                   stream_table,         connection_table,
+                                   hardware_image_table, hardware_image_command_table};
+    for (HandleTable* table : tables) {
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->add_lock.has_value(), table == hardware_image_table);
+        EXPECT_EQ(table->free_lock.has_value(), table == hardware_image_table);
+        EXPECT_EQ(table->highest_row.load(), table == mouse_queue_table ? 1 : 0);
+    }
+    EXPECT_EQ(window_mouse_queue, 1);
+    EXPECT_EQ(default_mouse_queue, 1);
+    const auto* queue = static_cast<const MouseQueue*>(table_get(mouse_queue_table, 1));
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->capacity, 65535);
+    int64_t non_zero_events = 0;
+    for (int64_t event = 0; event <= 65535; ++event) {
+        const MouseEvent& e = queue->events[event];
+        non_zero_events += e.x != 0 || e.y != 0 || e.buttons != 0 || e.wheel_steps != 0;
+    }
+    EXPECT_EQ(non_zero_events, 0);
+}
+
+TEST(DeviceTable, KeyboardAndMouseFillRowsOneAndTwoWithTwoZeroedStates) {
+    fill_device_table();
+    EXPECT_EQ(device_count, 2);
+    const struct {
+        int32_t kind;
+        const char* capabilities;
+        int32_t buttons, axes, wheels;
+        const char* name;
+        int32_t state_bytes;
+    } expected[] = {
+        {2, "[KEYBOARD][BUTTON]", 512, 0, 0, "Keyboard", 520},
+        {3, "[MOUSE][BUTTON][AXIS][WHEEL]", 3, 2, 3, "Mouse", 32},
+    };
+    for (std::size_t row = 1; row <= 2; ++row) {
+        const DeviceRecord& device = device_table[row];
+        const auto& e = expected[row - 1];
+        EXPECT_EQ(device.in_use, 1);
+        EXPECT_EQ(device.kind, e.kind);
+        EXPECT_EQ(device.capabilities, e.capabilities);
+        EXPECT_EQ(device.buttons, e.buttons);
+        EXPECT_EQ(device.axes, e.axes);
+        EXPECT_EQ(device.wheels, e.wheels);
+        EXPECT_EQ(device.name, e.name);
+        EXPECT_EQ(device.state_bytes, e.state_bytes);
+        ASSERT_EQ(device.history_states, 2);
+        for (int32_t byte = 0; byte < 2 * e.state_bytes; ++byte)
+            ASSERT_EQ(device.history[static_cast<std::size_t>(byte)], 0) << row << " " << byte;
+    }
+    EXPECT_EQ(device_table[0].in_use, 0);
+    EXPECT_EQ(device_table[3].in_use, 0);
+    EXPECT_EQ(device_table.size(), 1001u);
+}
+
+} // namespace
