@@ -12,10 +12,7 @@
 // the exiting thread, once the module thread has parked. Every operation but
 // release_debugger_connection does nothing (and gives 0 or nothing) while an error is pending.
 // Failures to connect, bind or listen give handle 0 without an error; the caller tests for 0.
-
-// Creates the three tables (special handles, streams, connections) without locks. Start-up
-// calls it once, before the module thread starts.
-void tcp_tables_startup();
+// The records live in the tables start-up creates (create_runtime_tables).
 
 // The parts of an address text "scheme:port[:host]". The scheme is "TCP/IP" in any letter case,
 // or "VELKIDE" while no debugger connection is reserved.

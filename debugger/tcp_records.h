@@ -1,7 +1,7 @@
 // The TCP layer's records and tables, shared by the layer's own files and no one else.
 #pragma once
 
-#include "runtime/core/handle_table.h"
+#include "runtime/core/runtime_tables.h"
 
 #include <cstdint>
 
@@ -62,11 +62,10 @@ struct SpecialHandleEntry {
     void* object; // stream: the StreamRecord; host: the ConnectionRecord
 };
 
-namespace tcp_tables {
-inline HandleTable* special_handles = nullptr; // SpecialHandleEntry rows
-inline HandleTable* streams = nullptr;         // StreamRecord rows
-inline HandleTable* connections = nullptr;     // ConnectionRecord rows
-} // namespace tcp_tables
+// The rows live in three tables start-up creates without locks (runtime/core/runtime_tables.h):
+// special_handle_table, stream_table and connection_table, sized for exactly these records.
+static_assert(sizeof(SpecialHandleEntry) == 16 && sizeof(StreamRecord) == 40 &&
+              sizeof(ConnectionRecord) == 24);
 
 // The special-handle row of the reserved debugger connection, -1 while none is reserved.
 inline int32_t debugger_connection_row = -1;

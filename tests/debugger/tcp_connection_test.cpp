@@ -1,6 +1,7 @@
 // TCP layer against real loopback peers: opening, reading, writing, handles, closing, errors.
 #include "debugger/tcp_connection.h"
 
+#include "runtime/core/runtime_tables.h"
 #include "tests/debugger/tcp_test_peer.h"
 
 #include <gtest/gtest.h>
@@ -273,7 +274,7 @@ TEST_F(TcpHost, PortAlreadyListenedOnGivesNoHost) {
 TEST_F(TcpHandles, FirstHandleIsMinusTwoAndClosedHandlesAreReused) {
     LoopbackListener listener;
     auto run = [&] {
-        tcp_tables_startup();
+        create_runtime_tables();
         std::string faults;
         auto expect = [&](bool holds, const char* what) {
             if (!holds) faults += std::string(what) + "; ";

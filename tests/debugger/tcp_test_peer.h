@@ -4,6 +4,7 @@
 #include "debugger/tcp_connection.h"
 #include "platform/sockets.h"
 #include "runtime/core/control.h"
+#include "runtime/core/runtime_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ class LoopbackListener {
 class TcpLayerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        static const bool tables_made = (tcp_tables_startup(), true);
+        static const bool tables_made = (create_runtime_tables(), true);
         (void)tables_made;
     }
     void SetUp() override { clear_error(); }
