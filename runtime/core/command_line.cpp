@@ -2,9 +2,10 @@
 #include "runtime/core/command_line.h"
 
 #include "runtime/core/process_arguments.h"
+#include "runtime/values/string_ops.h"
 
 namespace {
-std::string recorded_command_line;
+StringDesc* recorded_command_line = nullptr;
 } // namespace
 
 std::string join_command_line(int argc, char** argv) {
@@ -18,9 +19,9 @@ std::string join_command_line(int argc, char** argv) {
 
 void record_command_line(int argc, char** argv) {
     set_process_arguments(argc, argv);
-    recorded_command_line = join_command_line(argc, argv);
+    recorded_command_line = string_permanent_copy(join_command_line(argc, argv));
 }
 
-const std::string& command_line_text() {
+StringDesc* command_line_text() {
     return recorded_command_line;
 }

@@ -3,9 +3,10 @@
 
 #include "platform/directories.h"
 #include "runtime/core/errors.h"
+#include "runtime/values/string_ops.h"
 
 namespace {
-std::string recorded_start_directory;
+StringDesc* recorded_start_directory = nullptr;
 } // namespace
 
 std::optional<std::string> executable_directory(std::string_view path) {
@@ -18,12 +19,9 @@ std::optional<std::string> executable_directory(std::string_view path) {
 }
 
 void record_start_directory() {
-    if (auto directory = platform::current_directory()) {
-        recorded_start_directory = std::move(*directory);
-        return;
-    }
-    recorded_start_directory.clear();
-    raise_error(error_number::internal_error);
+    const auto directory = platform::current_directory();
+    recorded_start_directory = string_permanent_copy(directory.value_or(""));
+    if (!directory) raise_error(error_number::internal_error);
 }
 
 void change_to_executable_directory() {
@@ -32,6 +30,6 @@ void change_to_executable_directory() {
     if (const auto directory = executable_directory(*path)) platform::change_directory(*directory);
 }
 
-const std::string& start_directory() {
+StringDesc* start_directory() {
     return recorded_start_directory;
 }

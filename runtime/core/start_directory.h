@@ -1,6 +1,8 @@
 // The directory the process started in, and moving to the executable's own directory.
 #pragma once
 
+#include "runtime/values/string_desc.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +19,5 @@ void record_start_directory();
 // Makes the executable's directory current; a failure leaves the current directory as it is.
 void change_to_executable_directory();
 
-// The directory recorded at start-up.
-const std::string& start_directory();
+// The directory recorded at start-up: a permanent string.
+StringDesc* start_directory();

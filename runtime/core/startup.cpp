@@ -12,6 +12,7 @@
 #include "runtime/core/time_base.h"
 #include "runtime/core/timers.h"
 #include "runtime/display/display_thread.h"
+#include "runtime/values/string_startup.h"
 
 #include <thread>
 
@@ -49,6 +50,7 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     if (runtime_control.console_only.load() != 0) runtime_control.window_hidden.store(1);
     initialise_base_timer();
     static_pool_create(static_pool_first_block_bytes);
+    string_storage_startup();
     record_start_directory();
     change_to_executable_directory();
     record_command_line(argc, argv);

@@ -32,6 +32,11 @@ StringDesc* string_concat(StringDesc* a, StringDesc* b) {
     return joined;
 }
 
+StringDesc* string_permanent_copy(std::string_view text) {
+    StringDesc* copy = string_new(0, false);
+    return string_assign(copy, string_view_len(text.data(), static_cast<uint32_t>(text.size())));
+}
+
 StringDesc* string_chr(int32_t code) {
     if (code < 0 || code > 255) {
         raise_error(error_number::illegal_function_call);

@@ -4,6 +4,7 @@
 #include "runtime/values/string_desc.h"
 
 #include <cstdint>
+#include <string_view>
 
 // Temporaries: an operation releases every temporary operand that it does not return, except
 // the relational tests, the compares, the searches, string_byte_at and string_length, which
@@ -15,6 +16,10 @@
 // padded with spaces.
 StringDesc* string_assign(StringDesc* dest, StringDesc* src);
 void string_assign_spaces(StringDesc* dest, int32_t count);
+
+// A permanent heap string holding a copy of the text (the runtime's own texts such as the
+// command line and the start directory).
+StringDesc* string_permanent_copy(std::string_view text);
 
 // a followed by b; an empty operand gives the other operand itself and releases nothing.
 StringDesc* string_concat(StringDesc* a, StringDesc* b);

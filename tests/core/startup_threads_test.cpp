@@ -61,15 +61,19 @@ void end_program() {
     park_module_thread();
 }
 
+std::string text_of(const StringDesc* string) {
+    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
+}
+
 void report_start_up_and_end() {
     const auto executable = platform::executable_path();
     const bool in_executable_directory =
         executable && platform::current_directory() == executable_directory(*executable);
     const auto* queue = static_cast<const MouseQueue*>(table_get(mouse_queue_table, 1));
     std::fprintf(stderr, "text=[%s] devices=%d queue=%lld in_exe_dir=%d start_dir_kept=%d\n",
-                 command_line_text().c_str(), device_count,
+                 text_of(command_line_text()).c_str(), device_count,
                  static_cast<long long>(queue ? queue->capacity : 0), in_executable_directory,
-                 directory_before_start == start_directory());
+                 directory_before_start == text_of(start_directory()));
     end_program();
 }
 

@@ -1,0 +1,85 @@
+// The statement frame: every statement of the module runs inside it.
+#include "runtime/core/statement_frame.h"
+
+#include "runtime/core/control.h"
+#include "runtime/core/event_check.h"
+#include "runtime/values/string_desc.h"
+
+std::optional<std::size_t> statement_index_of_line(const ModuleProgram& program, int32_t line) {
+    for (std::size_t index = 0; index < program.statements.size(); ++index)
+        if (program.statements[index].line == line) return index;
+    return std::nullopt;
+}
+
+void after_statement_events(int32_t line, const ModuleProgram& program) {
+    if (runtime_control.stop_requested.load() != 0) {
+        debug_line = debug_event::program_ending;
+        debugger_hook(program.global_var_table, program.local_var_table);
+    }
+    // The debugger learns of the error while it is hidden from it, so that reading variables
+    // in the hook cannot report it early; normal reporting follows.
+    if (const int32_t error = runtime_control.pending_error.load(); error != 0) {
+        runtime_control.pending_error.store(0);
+        debug_line = debug_event::error_pending;
+        debugger_hook(program.global_var_table, program.local_var_table);
+        runtime_control.pending_error.store(error);
+    }
+    event_check(line, 0, nullptr);
+}
+
+namespace {
+
+// Where the debugger's jump sends control before the statement at `current` runs: the index
+// to continue at, or nothing to run the statement.
+std::optional<std::size_t> obey_debug_jump(const ModuleProgram& program, std::size_t current) {
+    const int32_t jump = debug_jump;
+    if (jump > 0) {
+        // A line without a statement sends control back to the current statement's frame.
+        if (auto target = statement_index_of_line(program, jump)) return *target;
+        debug_jump = program.statements[current].line;
+        return current;
+    }
+    if (jump < 0) {
+        if (auto skipped = statement_index_of_line(program, -jump)) return *skipped + 1;
+        return current + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void run_statements(const ModuleProgram& program) {
+    const uint32_t temp_base = temp_list_fill();
+    std::size_t current = 0;
+    while (current < program.statements.size()) {
+        const Statement& statement = program.statements[current];
+        if (statement.labelled && runtime_control.event_pending.load() != 0)
+            after_statement_events(statement.line, program);
+
+        if (statement.hooked) {
+            debug_line = statement.line;
+            debugger_hook(program.global_var_table, program.local_var_table);
+            if (auto target = obey_debug_jump(program, current)) {
+                current = *target;
+                continue;
+            }
+        }
+
+        const Flow flow = statement.run();
+        temp_cleanup(temp_base, 0);
+        if (runtime_control.event_pending.load() != 0)
+            after_statement_events(statement.line, program);
+
+        switch (flow.kind) {
+        case Flow::Kind::next:
+            ++current;
+            break;
+        case Flow::Kind::go_to_line:
+            current =
+                statement_index_of_line(program, flow.line).value_or(program.statements.size());
+            break;
+        case Flow::Kind::end_module:
+            return;
+        }
+    }
+}

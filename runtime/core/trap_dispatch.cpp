@@ -1,0 +1,90 @@
+// Dispatching trap events: controller buttons, then keys, then timers.
+#include "runtime/core/trap_dispatch.h"
+
+#include "runtime/core/device_table.h"
+#include "runtime/core/event_check.h"
+#include "runtime/core/timers.h"
+
+#include <array>
+#include <atomic>
+
+namespace {
+
+// One controller button's trap. The record of button b of the k-th controller (k counted
+// from 0 over the device rows of kind 1, in row order) is at k × 256 + b.
+struct ControllerTrap {
+    std::atomic<int32_t> handler_id{0};
+    std::atomic<int64_t> handler_argument{0};
+    std::atomic<uint8_t> state{0};
+    std::atomic<uint8_t> pending{0};
+};
+
+constexpr int32_t device_kind_controller = 1;
+constexpr std::size_t buttons_per_controller = 256;
+constexpr std::size_t controller_trap_rows = 65536;
+
+std::array<ControllerTrap, controller_trap_rows> controller_traps;
+std::atomic<int32_t> controller_trap_busy{0};
+
+std::atomic<TrapHandlerDispatch> handler_dispatch{nullptr};
+
+constexpr uint8_t trap_on = 1;
+
+// Fires one pending press of a trap record if it may fire now; true when it did. The busy word
+// keeps a handler that runs a statement frame of its own from re-entering the dispatch.
+template <typename Trap>
+bool fire_one(Trap& trap, std::atomic<int32_t>& busy) {
+    if (trap.handler_id.load() == 0 || trap.state.load() != trap_on || trap.pending.load() == 0 ||
+        busy.load() != 0)
+        return false;
+    busy.store(1);
+    trap.pending.fetch_sub(1);
+    if (const TrapHandlerDispatch dispatch = handler_dispatch.load())
+        dispatch(trap.handler_id.load(), trap.handler_argument.load());
+    busy.store(0);
+    return true;
+}
+
+void dispatch_controller_traps() {
+    bool fired = true;
+    while (fired) { // a firing starts the table again from the beginning
+        fired = false;
+        std::size_t controller = 0;
+        for (int32_t row = 1; row <= device_count && !fired; ++row) {
+            if (device_table[row].kind != device_kind_controller) continue;
+            for (std::size_t button = 0; button < buttons_per_controller && !fired; ++button) {
+                const std::size_t index = controller * buttons_per_controller + button;
+                if (index < controller_trap_rows)
+                    fired = fire_one(controller_traps[index], controller_trap_busy);
+            }
+            ++controller;
+        }
+    }
+}
+
+void dispatch_timers() {
+    constexpr uint8_t timer_due = 1;
+    constexpr uint8_t timer_dispatching = 2;
+    for (int32_t index = 0; index < timer_count; ++index) {
+        TimerRecord& timer = timer_table[index];
+        if (!timer.in_use.load() || timer.handler_id.load() == 0 || timer.state.load() != trap_on ||
+            timer.pending.load() != timer_due)
+            continue;
+        timer.pending.store(timer_dispatching);
+        if (const TrapHandlerDispatch dispatch = handler_dispatch.load())
+            dispatch(timer.handler_id.load(), timer.handler_argument);
+        timer.pending.store(0);
+    }
+}
+
+} // namespace
+
+void set_trap_handler_dispatch(TrapHandlerDispatch dispatch) {
+    handler_dispatch.store(dispatch);
+}
+
+void dispatch_traps() {
+    if (in_error_handler != 0) return;
+    dispatch_controller_traps();
+    dispatch_timers();
+}

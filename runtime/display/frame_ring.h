@@ -1,0 +1,41 @@
+// The ring of three frame buffers between the display thread and the renderer.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// A slot moves free (1) -> being built (2) -> ready (3) -> shown (4) -> free. The builder owns
+// a slot in state 2, the renderer the slot in state 4; either side may take a slot in state 1
+// or 3. The state is the only word both sides write: a side publishes the other fields with a
+// release store of the state and reads them after an acquire load of it.
+enum FrameSlotState : int32_t {
+    frame_slot_free = 1,
+    frame_slot_building = 2,
+    frame_slot_ready = 3,
+    frame_slot_shown = 4,
+};
+
+struct FrameSlot {
+    std::atomic<int32_t> state{0};
+    int64_t order = 0;         // from frame_order_counter when the build started; larger is newer
+    uint32_t* pixels = nullptr; // 0xAARRGGBB colours, row-major, top row first
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t capacity = 0; // bytes allocated at pixels
+};
+
+inline std::array<FrameSlot, 3> frame_slots;
+inline std::atomic<int64_t> frame_order_counter{1};
+// The order of the slot the builder last finished or released.
+inline std::atomic<int64_t> last_frame_order{0};
+
+// Start-up: every slot free, every other field 0.
+inline void reset_frame_slots() {
+    for (FrameSlot& slot : frame_slots) {
+        slot.order = 0;
+        slot.pixels = nullptr;
+        slot.width = slot.height = slot.capacity = 0;
+        slot.state.store(frame_slot_free);
+    }
+}

@@ -1,0 +1,161 @@
+// event_check (pause, stop, suppression), the return-point stack and the arithmetic fault.
+#include "runtime/core/event_check.h"
+
+#include "runtime/core/arithmetic_signal.h"
+#include "runtime/core/control.h"
+#include "runtime/core/return_stack.h"
+#include "runtime/core/timers.h"
+#include "runtime/core/trap_dispatch.h"
+#include "tests/support/message_box_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class EventCheckTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        runtime_control.event_pending = 0;
+        runtime_control.pending_error = 0;
+        runtime_control.suspend_requested = 0;
+        runtime_control.stop_requested = 0;
+        runtime_control.thread_exit_bits = 0;
+        event_checks_suppressed = 0;
+    }
+};
+
+TEST_F(EventCheckTest, SuppressedChecksLeaveEverythingAsItWas) {
+    event_checks_suppressed = 1;
+    runtime_control.event_pending = 1;
+    runtime_control.pending_error = 5;
+    event_check(7, 0, nullptr);
+    EXPECT_EQ(runtime_control.event_pending, 1);
+    EXPECT_EQ(runtime_control.pending_error, 5);
+}
+
+TEST_F(EventCheckTest, APausedModuleWaitsUntilTheNextKeyClearsThePause) {
+    runtime_control.suspend_requested = 1;
+    runtime_control.event_pending = 1;
+    std::atomic<bool> returned{false};
+    std::thread module([&] {
+        event_check(7, 0, nullptr);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned) << "event_check returned while the module was paused";
+    EXPECT_EQ(runtime_control.event_pending, 0) << "cleared before the checks";
+    runtime_control.suspend_requested = 0;
+    module.join();
+    EXPECT_TRUE(returned);
+}
+
+void stop_while_paused() {
+    runtime_control.suspend_requested = 1;
+    std::thread module([] {
+        event_check(7, 0, nullptr);
+        std::_Exit(5); // a stop must park, never return
+    });
+    module.detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    runtime_control.stop_requested = 1;
+    while (!(runtime_control.thread_exit_bits & thread_exit_module_parked))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::fprintf(stderr, "module parked\n");
+    std::_Exit(0);
+}
+
+TEST_F(EventCheckTest, AStopArrivingDuringAPauseParksTheModule) {
+    EXPECT_EXIT(stop_while_paused(), ::testing::ExitedWithCode(0), "module parked\n");
+}
+
+TEST_F(EventCheckTest, APendingErrorIsReportedWithTheLineItWasGiven) {
+    MessageBoxRecorder boxes(platform::MessageBoxAnswer::yes);
+    runtime_control.pending_error = 3;
+    event_check(28, 0, nullptr);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Line: 28 (in main module)\nRETURN without GOSUB\nContinue?");
+    EXPECT_EQ(runtime_control.pending_error, 0);
+}
+
+std::vector<std::pair<int32_t, int64_t>> dispatched;
+
+void record_dispatch(int32_t handler_id, int64_t handler_argument) {
+    dispatched.emplace_back(handler_id, handler_argument);
+}
+
+TEST_F(EventCheckTest, ADueTimerRunsItsHandlerOnceAndOnlyOutsideAnErrorHandler) {
+    initialise_base_timer();
+    TimerRecord& timer = timer_table[0];
+    timer.handler_id = 4;
+    timer.handler_argument = 77;
+    timer.state = 1;
+    timer.pending = 1;
+    set_trap_handler_dispatch(record_dispatch);
+    dispatched.clear();
+
+    in_error_handler = 1;
+    event_check(9, 0, nullptr);
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_EQ(timer.pending, 1);
+
+    in_error_handler = 0;
+    event_check(9, 0, nullptr);
+    event_check(9, 0, nullptr);
+    EXPECT_EQ(dispatched, (std::vector<std::pair<int32_t, int64_t>>{{4, 77}}));
+    EXPECT_EQ(timer.pending, 0);
+
+    set_trap_handler_dispatch(nullptr);
+    initialise_base_timer();
+}
+
+TEST(ReturnStackTest, PopsTheLastPushedIdAndNothingWhenEmpty) {
+    while (return_pop()) {
+    }
+    EXPECT_EQ(return_pop(), std::nullopt);
+    return_push(1);
+    return_push(2);
+    EXPECT_EQ(return_pop(), 2u);
+    EXPECT_EQ(return_pop(), 1u);
+    EXPECT_EQ(return_pop(), std::nullopt);
+}
+
+TEST(ReturnStackTest, TheAppendThatFillsTheStackDoublesItAtOnce) {
+    while (return_pop()) {
+    }
+    const int32_t capacity = return_capacity();
+    for (int32_t pushed = 1; pushed < capacity; ++pushed)
+        return_push(static_cast<uint32_t>(pushed));
+    EXPECT_EQ(return_capacity(), capacity);
+    return_push(static_cast<uint32_t>(capacity));
+    EXPECT_EQ(return_capacity(), 2 * capacity);
+    EXPECT_EQ(return_count(), static_cast<uint32_t>(capacity));
+    for (int32_t expected = capacity; expected >= 1; --expected)
+        ASSERT_EQ(return_pop(), static_cast<uint32_t>(expected));
+}
+
+// The fault itself is what is tested, so the sanitizer must not catch it first.
+__attribute__((no_sanitize("integer-divide-by-zero"))) int divide(int dividend, int divisor) {
+    return dividend / divisor;
+}
+
+TEST(ArithmeticSignalTest, IntegerDivisionByZeroEndsWithTheDivisionByZeroBox) {
+    EXPECT_EXIT(
+        {
+            MessageBoxRecorder boxes;
+            install_arithmetic_signal_handler();
+            volatile int divisor = 0;
+            std::fprintf(stderr, "still running %d\n", divide(7, divisor));
+        },
+        ::testing::ExitedWithCode(0), "message box \\[Critical Error\\] \\[Division by zero\\]");
+}
+
+} // namespace
