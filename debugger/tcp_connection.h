@@ -14,23 +14,16 @@
 // Failures to connect, bind or listen give handle 0 without an error; the caller tests for 0.
 // The records live in the tables start-up creates (create_runtime_tables).
 
-// The parts of an address text "scheme:port[:host]". The scheme is "TCP/IP" in any letter case,
-// or "VELKIDE" while no debugger connection is reserved.
-struct TcpAddressParts {
-    int32_t part_count;
-    std::string_view port_text;
-    std::string_view host_name; // empty unless there are three parts or more
-};
-// Nothing when the text is malformed: fewer than two parts or an unknown scheme.
-std::optional<TcpAddressParts> split_tcp_address(std::string_view address);
-
-// Connects to host_name on the port (rounded to the nearest integer, halves to even).
-// Numeric IPv4 hosts are connected to as written; every other name means this machine
+// Opens a client connection from "scheme:port:host": the handle, or 0 when no connection was
+// made. The scheme is "TCP/IP" in any letter case, or "VELKIDE" while no debugger connection is
+// reserved; the port text is read as a number and rounded to the nearest integer, halves to
+// even. Numeric IPv4 hosts are connected to as written; every other name means this machine
 // (127.0.0.1) and is never looked up. The first client connection made while none is reserved
-// becomes the reserved debugger connection.
-int32_t tcp_connect_client(long double port, std::string_view host_name);
-// Listens on every local address on the port (0: a free port the system picks).
-int32_t tcp_listen_host(long double port);
+// becomes the reserved debugger connection. Error 5 when the text is malformed.
+int32_t tcp_open_client(std::string_view address);
+// Opens a host from "scheme:port", listening on every local address (port 0: a free port the
+// system picks): the handle, or 0 when the port cannot be listened on. Error 5 when malformed.
+int32_t tcp_open_host(std::string_view address);
 // A connection waiting on a host handle, or 0 when none is; error 258 when not a host handle.
 int32_t accept_host_connection(int32_t handle);
 

@@ -4,6 +4,7 @@
 #include "debugger/tcp_records.h"
 #include "platform/sockets.h"
 #include "runtime/core/errors.h"
+#include "runtime/values/text_to_number.h"
 
 #include <cmath>
 #include <cstring>
@@ -45,10 +46,16 @@ char* copy_as_c_text(std::string_view text) {
     return copy;
 }
 
-} // namespace
+// The parts of "scheme:port[:host]", split at every colon; empty parts count as parts.
+struct AddressParts {
+    int32_t part_count;
+    std::string_view port_text;
+    std::string_view host_name; // empty unless there are three parts or more
+};
 
-std::optional<TcpAddressParts> split_tcp_address(std::string_view address) {
-    TcpAddressParts parts{};
+// Nothing when the text is malformed: fewer than two parts or an unknown scheme.
+std::optional<AddressParts> split_address(std::string_view address) {
+    AddressParts parts{};
     std::string_view scheme;
     std::size_t start = 0;
     for (;;) {
@@ -68,8 +75,7 @@ std::optional<TcpAddressParts> split_tcp_address(std::string_view address) {
     return parts;
 }
 
-int32_t tcp_connect_client(long double port, std::string_view host_name) {
-    if (tcp_error_pending()) return 0;
+int32_t connect_client(long double port, std::string_view host_name) {
     const std::optional<uint16_t> port_number = port_in_range(port);
     if (!port_number) return 0;
     char* name = copy_as_c_text(host_name);
@@ -84,8 +90,7 @@ int32_t tcp_connect_client(long double port, std::string_view host_name) {
     return register_stream(record, ConnectionKind::client, *port_number);
 }
 
-int32_t tcp_listen_host(long double port) {
-    if (tcp_error_pending()) return 0;
+int32_t listen_host(long double port) {
     const std::optional<uint16_t> port_number = port_in_range(port);
     if (!port_number) return 0;
     const std::optional<platform::SocketHandle> socket =
@@ -94,6 +99,34 @@ int32_t tcp_listen_host(long double port) {
     // With port 0 the system picks the port: record the one actually listened on.
     const int32_t listening_port = platform::socket_local_port(*socket);
     return register_host(new_socket_record(*socket, 0), listening_port);
+}
+
+enum class OpenKind { client, host };
+
+int32_t open_tcp_handle(std::string_view address, OpenKind kind) {
+    if (tcp_error_pending()) return 0;
+    const std::optional<AddressParts> parts = split_address(address);
+    if (!parts) {
+        raise_error(error_number::illegal_function_call);
+        return 0;
+    }
+    const long double port = text_view_to_number(parts->port_text);
+    if (tcp_error_pending()) return 0; // a prefixed port literal beyond 64 bits
+    if (parts->part_count != (kind == OpenKind::client ? 3 : 2)) {
+        raise_error(error_number::illegal_function_call);
+        return 0;
+    }
+    return kind == OpenKind::client ? connect_client(port, parts->host_name) : listen_host(port);
+}
+
+} // namespace
+
+int32_t tcp_open_client(std::string_view address) {
+    return open_tcp_handle(address, OpenKind::client);
+}
+
+int32_t tcp_open_host(std::string_view address) {
+    return open_tcp_handle(address, OpenKind::host);
 }
 
 int32_t accept_host_connection(int32_t handle) {

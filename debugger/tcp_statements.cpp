@@ -8,6 +8,11 @@
 
 namespace {
 
+std::string_view text_of(const StringDesc* string) {
+    if (string->length <= 0) return {};
+    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
+}
+
 std::span<const uint8_t> bytes_of(const StringDesc* string) {
     if (string->length <= 0) return {};
     return {string->text, static_cast<std::size_t>(string->length)};
@@ -20,6 +25,14 @@ StringDesc* temporary_copy(std::span<const uint8_t> bytes) {
 }
 
 } // namespace
+
+int32_t open_client_connection(const StringDesc* address) {
+    return tcp_open_client(text_of(address));
+}
+
+int32_t open_host_listener(const StringDesc* address) {
+    return tcp_open_host(text_of(address));
+}
 
 void stream_write(int32_t handle, const StringDesc* bytes) {
     tcp_write(handle, bytes_of(bytes));

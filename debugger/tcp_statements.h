@@ -9,6 +9,12 @@ struct StringDesc;
 // connected state, closing) is in debugger/tcp_connection.h. Like every runtime service they
 // do nothing while an error is pending, and give 0 or an empty temporary string on failure.
 
+// Opens "TCP/IP:port:host" (or "VELKIDE:port:host" while no debugger connection is reserved):
+// the handle, or 0 when no connection was made. Error 5 when the text is malformed.
+int32_t open_client_connection(const StringDesc* address);
+// Opens "TCP/IP:port" as a listening host: the handle, or 0. Error 5 when malformed.
+int32_t open_host_listener(const StringDesc* address);
+
 // Sends the string's bytes, nothing in front. Error 52 when the handle is not a stream.
 void stream_write(int32_t handle, const StringDesc* bytes);
 // Every byte received so far as one new temporary string. Error 52 when not a stream.

@@ -17,11 +17,14 @@ namespace {
 using tcp_test::bytes_of;
 using tcp_test::eventually;
 using tcp_test::LoopbackListener;
+using tcp_test::open_client_to;
+using tcp_test::open_host_on_free_port;
 using tcp_test::PeerSocket;
 using tcp_test::TcpLayerTest;
 using tcp_test::text_of;
 
 constexpr int32_t illegal_function_call = 5;
+constexpr int32_t overflow = 6;
 constexpr int32_t bad_file_name_or_number = 52;
 constexpr int32_t invalid_handle = 258;
 
@@ -43,54 +46,104 @@ long port_of_address(const std::string& address) {
     return std::strtol(address.c_str() + std::string("TCP/IP:").size(), nullptr, 10);
 }
 
-TEST_F(TcpAddress, SplitsAtEveryColonAndAcceptsEitherSchemeInAnyCase) {
+// Whether an open with the debugger's scheme is taken; one that is taken is closed again.
+bool debugger_scheme_accepted(const LoopbackListener& listener) {
+    const int32_t handle =
+        tcp_open_client("VELKIDE:" + std::to_string(listener.port()) + ":localhost");
+    if (handle == 0) return false;
+    close_special_handle(handle);
+    return true;
+}
+
+TEST_F(TcpAddress, MalformedAddressesRaiseIllegalFunctionCall) {
+    LoopbackListener listener;
+    const std::string port = std::to_string(listener.port());
     const struct {
-        const char* address;
-        bool well_formed;
-        int32_t part_count;
-        const char* port_text;
-        const char* host_name;
+        std::string address;
+        bool host;
     } cases[] = {
-        {"TCP/IP:80:example", true, 3, "80", "example"},
-        {"tcp/Ip:80", true, 2, "80", ""},
-        {"velkide:5000:localhost", true, 3, "5000", "localhost"},
-        {"TCP/IP:80:a:b", true, 4, "80", "a"},
-        {"TCP/IP::", true, 3, "", ""},
-        {"TCP/IP:1:2:3:4:5:6:7:8:9:10:11", true, 12, "1", "2"},
-        {"TCP/IP", false, 0, "", ""},
-        {"", false, 0, "", ""},
-        {"HTTP:80:example", false, 0, "", ""},
-        {" TCP/IP:80:example", false, 0, "", ""},
-        {":80:example", false, 0, "", ""},
+        {"TCP/IP:" + port, false},
+        {"TCP/IP:" + port + ":127.0.0.1:", false},
+        {"TCP/IP:" + port + ":1:2:3:4:5:6:7:8:9:10:11", false},
+        {"TCP/IP", false},
+        {"", false},
+        {"HTTP:" + port + ":127.0.0.1", false},
+        {" TCP/IP:" + port + ":127.0.0.1", false},
+        {":" + port + ":127.0.0.1", false},
+        {"TCP/IP:0:127.0.0.1", true},
+        {"TCP/IP", true},
+        {"UDP:0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        const std::optional<TcpAddressParts> parts = split_tcp_address(c.address);
-        ASSERT_EQ(parts.has_value(), c.well_formed);
-        if (!parts) continue;
-        EXPECT_EQ(parts->part_count, c.part_count);
-        EXPECT_EQ(parts->port_text, c.port_text);
-        EXPECT_EQ(parts->host_name, c.host_name);
+        clear_error();
+        EXPECT_EQ(c.host ? tcp_open_host(c.address) : tcp_open_client(c.address), 0);
+        EXPECT_EQ(pending_error(), illegal_function_call);
     }
+}
+
+TEST_F(TcpAddress, SchemeInAnyCaseAndPortTextReadAsANumber) {
+    // An even port, so that the halves on both sides of it round to it.
+    std::vector<std::unique_ptr<LoopbackListener>> listeners;
+    do {
+        listeners.push_back(std::make_unique<LoopbackListener>());
+    } while (listeners.back()->port() % 2 != 0);
+    LoopbackListener& listener = *listeners.back();
+    const unsigned port = listener.port();
+    char hexadecimal[16];
+    std::snprintf(hexadecimal, sizeof hexadecimal, "&H%X", port);
+
+    for (const std::string& address : {
+             "tcp/Ip:" + std::to_string(port) + ":127.0.0.1",
+             "TCP/IP:" + std::to_string(port) + ".5:127.0.0.1",
+             "TCP/IP:" + std::to_string(port - 1) + ".5:127.0.0.1",
+             "TCP/IP:" + std::to_string(port) + ".4:127.0.0.1",
+             "TCP/IP: " + std::to_string(port) + " :127.0.0.1",
+             "TCP/IP:" + std::string(hexadecimal) + ":127.0.0.1",
+         }) {
+        SCOPED_TRACE(address);
+        const int32_t handle = tcp_open_client(address);
+        EXPECT_LT(handle, 0);
+        PeerSocket peer = listener.accept();
+        EXPECT_GE(peer.handle(), 0);
+        close_special_handle(handle);
+    }
+    EXPECT_EQ(pending_error(), 0);
+}
+
+TEST_F(TcpAddress, PortsOutOfRangeGiveNoConnectionAndNoError) {
+    for (const char* port : {"70000", "65535.5", "-1", "-0.6", "1e999"}) {
+        SCOPED_TRACE(port);
+        EXPECT_EQ(tcp_open_client(std::string("TCP/IP:") + port + ":127.0.0.1"), 0);
+        EXPECT_EQ(tcp_open_host(std::string("TCP/IP:") + port), 0);
+    }
+    // Text that is no number reads as port 0, which no client can connect to.
+    EXPECT_EQ(tcp_open_client("TCP/IP:none:127.0.0.1"), 0);
+    EXPECT_EQ(pending_error(), 0);
+
+    // A prefixed port too long for 64 bits overflows in the conversion.
+    EXPECT_EQ(tcp_open_client("TCP/IP:&HFFFFFFFFFFFFFFFFF:127.0.0.1"), 0);
+    EXPECT_EQ(pending_error(), overflow);
 }
 
 TEST_F(TcpAddress, DebuggerSchemeIsRefusedWhileAConnectionIsReserved) {
     LoopbackListener listener;
-    ASSERT_TRUE(split_tcp_address("VELKIDE:1:localhost"));
+    EXPECT_TRUE(debugger_scheme_accepted(listener));
 
-    const int32_t first = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t first = open_client_to(listener.port());
     ASSERT_LT(first, 0);
-    EXPECT_FALSE(split_tcp_address("VELKIDE:1:localhost"));
-    EXPECT_TRUE(split_tcp_address("TCP/IP:1:localhost"));
+    EXPECT_FALSE(debugger_scheme_accepted(listener));
+    EXPECT_EQ(pending_error(), illegal_function_call);
+    clear_error();
 
     release_debugger_connection();
-    EXPECT_TRUE(split_tcp_address("VELKIDE:1:localhost"));
+    EXPECT_TRUE(debugger_scheme_accepted(listener));
     EXPECT_EQ(pending_error(), 0);
 }
 
 TEST_F(TcpClient, WritesWholeStringsAndReadsWhatHasArrived) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle = open_client_to(listener.port());
     ASSERT_LT(handle, 0);
     PeerSocket peer = listener.accept();
 
@@ -112,7 +165,7 @@ TEST_F(TcpClient, WritesWholeStringsAndReadsWhatHasArrived) {
 
 TEST_F(TcpClient, ReceiveBufferGrowsToHoldEverythingWaiting) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle = open_client_to(listener.port());
     ASSERT_LT(handle, 0);
     PeerSocket peer = listener.accept();
 
@@ -128,7 +181,7 @@ TEST_F(TcpClient, ReceiveBufferGrowsToHoldEverythingWaiting) {
 
 TEST_F(TcpClient, ExactReadTakesBytesOnlyWhenEnoughHaveArrived) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle = open_client_to(listener.port());
     ASSERT_LT(handle, 0);
     PeerSocket peer = listener.accept();
 
@@ -161,7 +214,7 @@ TEST_F(TcpClient, ExactReadTakesBytesOnlyWhenEnoughHaveArrived) {
 
 TEST_F(TcpClient, AfterThePeerClosesBufferedBytesAreReadOnceAndTheConnectionIsLost) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle = open_client_to(listener.port());
     ASSERT_LT(handle, 0);
     PeerSocket peer = listener.accept();
 
@@ -183,36 +236,12 @@ TEST_F(TcpClient, AfterThePeerClosesBufferedBytesAreReadOnceAndTheConnectionIsLo
     EXPECT_EQ(pending_error(), 0);
 }
 
-TEST_F(TcpClient, PortIsRoundedHalvesToEvenAndOutOfRangePortsGiveNoConnection) {
-    // A listener whose port is even, so that both port - 0.5 and port + 0.5 round to it.
-    std::vector<std::unique_ptr<LoopbackListener>> listeners;
-    do {
-        listeners.push_back(std::make_unique<LoopbackListener>());
-    } while (listeners.back()->port() % 2 != 0);
-    LoopbackListener& listener = *listeners.back();
-
-    for (const long double offset : {-0.5L, 0.5L, 0.4L}) {
-        SCOPED_TRACE(static_cast<double>(offset));
-        const int32_t handle = tcp_connect_client(listener.port() + offset, "127.0.0.1");
-        EXPECT_LT(handle, 0);
-        PeerSocket peer = listener.accept();
-        EXPECT_GE(peer.handle(), 0);
-        close_special_handle(handle);
-    }
-    for (const long double port : {70000.0L, 65535.5L, -1.0L, -0.6L, static_cast<long double>(NAN),
-                                   static_cast<long double>(INFINITY)}) {
-        SCOPED_TRACE(static_cast<double>(port));
-        EXPECT_EQ(tcp_connect_client(port, "127.0.0.1"), 0);
-    }
-    EXPECT_EQ(pending_error(), 0);
-}
-
 TEST_F(TcpClient, NamesMeanThisMachineAndAreKeptAsGivenInTheAddress) {
     LoopbackListener listener;
     const std::string port = std::to_string(listener.port());
     for (const char* name : {"localhost", "LocalHost", "debugger.invalid", ""}) {
         SCOPED_TRACE(name);
-        const int32_t handle = tcp_connect_client(listener.port(), name);
+        const int32_t handle = tcp_open_client(tcp_test::client_address(listener.port(), name));
         ASSERT_LT(handle, 0);
         PeerSocket peer = listener.accept();
         tcp_write(handle, bytes_of("ping"));
@@ -228,12 +257,12 @@ TEST_F(TcpClient, NoPeerListeningGivesNoConnectionAndNoError) {
         LoopbackListener gone;
         closed_port = gone.port();
     }
-    EXPECT_EQ(tcp_connect_client(closed_port, "127.0.0.1"), 0);
+    EXPECT_EQ(open_client_to(closed_port), 0);
     EXPECT_EQ(pending_error(), 0);
 }
 
 TEST_F(TcpHost, AcceptsConnectionsAndNamesBothEndsInItsAddresses) {
-    const int32_t host = tcp_listen_host(0);
+    const int32_t host = open_host_on_free_port();
     ASSERT_LT(host, 0);
     const std::string host_address = tcp_connection_address(host);
     const long port = port_of_address(host_address);
@@ -258,14 +287,14 @@ TEST_F(TcpHost, AcceptsConnectionsAndNamesBothEndsInItsAddresses) {
     EXPECT_EQ(peer.receive(13), "from the host");
 
     // An accepted connection never becomes the reserved debugger connection.
-    EXPECT_TRUE(split_tcp_address("VELKIDE:1:localhost"));
+    LoopbackListener listener;
+    EXPECT_TRUE(debugger_scheme_accepted(listener));
     EXPECT_EQ(pending_error(), 0);
 }
 
 TEST_F(TcpHost, PortAlreadyListenedOnGivesNoHost) {
     LoopbackListener taken;
-    EXPECT_EQ(tcp_listen_host(taken.port()), 0);
-    EXPECT_EQ(tcp_listen_host(70000), 0);
+    EXPECT_EQ(tcp_open_host("TCP/IP:" + std::to_string(taken.port())), 0);
     EXPECT_EQ(pending_error(), 0);
 }
 
@@ -279,16 +308,16 @@ TEST_F(TcpHandles, FirstHandleIsMinusTwoAndClosedHandlesAreReused) {
         auto expect = [&](bool holds, const char* what) {
             if (!holds) faults += std::string(what) + "; ";
         };
-        const int32_t first = tcp_connect_client(listener.port(), "127.0.0.1");
+        const int32_t first = open_client_to(listener.port());
         expect(first == -2, "the first handle is -2");
         close_special_handle(first);
-        const int32_t again = tcp_connect_client(listener.port(), "127.0.0.1");
+        const int32_t again = open_client_to(listener.port());
         expect(again == -2, "a closed handle is handed out again");
-        const int32_t second = tcp_connect_client(listener.port(), "127.0.0.1");
-        const int32_t host = tcp_listen_host(0);
+        const int32_t second = open_client_to(listener.port());
+        const int32_t host = open_host_on_free_port();
         expect(second == -3 && host == -4, "later handles count down");
         close_special_handle(second);
-        expect(tcp_listen_host(0) == -3, "the last freed handle comes back first");
+        expect(open_host_on_free_port() == -3, "the last freed handle comes back first");
         std::fputs(faults.c_str(), stderr);
         // _Exit: the tables of the parent, replaced above, are not a leak worth reporting.
         std::_Exit(faults.empty() ? 0 : 1);
@@ -298,11 +327,11 @@ TEST_F(TcpHandles, FirstHandleIsMinusTwoAndClosedHandlesAreReused) {
 
 TEST_F(TcpHandles, ClosingAllSparesTheReservedConnectionUntilItIsReleased) {
     LoopbackListener listener;
-    const int32_t reserved = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t reserved = open_client_to(listener.port());
     PeerSocket reserved_peer = listener.accept();
-    const int32_t other = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t other = open_client_to(listener.port());
     PeerSocket other_peer = listener.accept();
-    const int32_t host = tcp_listen_host(0);
+    const int32_t host = open_host_on_free_port();
     ASSERT_TRUE(reserved < 0 && other < 0 && host < 0);
 
     close_all_handles();
@@ -324,15 +353,14 @@ TEST_F(TcpHandles, ClosingAllSparesTheReservedConnectionUntilItIsReleased) {
 
 TEST_F(TcpHandles, ClosingTheReservedConnectionEndsTheReservation) {
     LoopbackListener listener;
-    const int32_t reserved = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t reserved = open_client_to(listener.port());
     ASSERT_LT(reserved, 0);
     close_special_handle(reserved);
-    EXPECT_TRUE(split_tcp_address("VELKIDE:1:localhost"));
+    EXPECT_TRUE(debugger_scheme_accepted(listener));
 
     // The next client takes the reservation (and may get the same row) and is spared again.
-    const int32_t next = tcp_connect_client(listener.port(), "127.0.0.1");
-    PeerSocket peer = listener.accept();
-    const int32_t unreserved = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t next = open_client_to(listener.port());
+    const int32_t unreserved = open_client_to(listener.port());
     ASSERT_TRUE(next < 0 && unreserved < 0);
     close_all_handles();
     EXPECT_EQ(connection_is_connected(next), -1);
@@ -343,9 +371,9 @@ TEST_F(TcpHandles, ClosingTheReservedConnectionEndsTheReservation) {
 
 TEST_F(TcpErrors, HandlesOfTheWrongKindRaiseEachOperationsError) {
     LoopbackListener listener;
-    const int32_t stream = tcp_connect_client(listener.port(), "127.0.0.1");
-    const int32_t host = tcp_listen_host(0);
-    const int32_t closed = tcp_listen_host(0);
+    const int32_t stream = open_client_to(listener.port());
+    const int32_t host = open_host_on_free_port();
+    const int32_t closed = open_host_on_free_port();
     ASSERT_TRUE(stream < 0 && host < 0 && closed < 0);
     close_special_handle(closed);
 
@@ -403,7 +431,7 @@ TEST_F(TcpErrors, HandlesOfTheWrongKindRaiseEachOperationsError) {
 
 TEST_F(TcpErrors, NothingHappensWhileAnErrorIsPending) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle = open_client_to(listener.port());
     ASSERT_LT(handle, 0);
     PeerSocket peer = listener.accept();
     peer.send_all("xy");
@@ -415,8 +443,8 @@ TEST_F(TcpErrors, NothingHappensWhileAnErrorIsPending) {
     // Only "y" is left in the stream when the error arrives.
 
     runtime_control.pending_error = illegal_function_call;
-    EXPECT_EQ(tcp_connect_client(listener.port(), "127.0.0.1"), 0);
-    EXPECT_EQ(tcp_listen_host(0), 0);
+    EXPECT_EQ(open_client_to(listener.port()), 0);
+    EXPECT_EQ(open_host_on_free_port(), 0);
     EXPECT_TRUE(tcp_read_available(handle).empty());
     EXPECT_EQ(connection_is_connected(handle), 0);
     EXPECT_EQ(tcp_connection_address(handle), "");
@@ -428,7 +456,7 @@ TEST_F(TcpErrors, NothingHappensWhileAnErrorIsPending) {
     clear_error();
     EXPECT_EQ(read_until(handle, 1), "y");
     EXPECT_EQ(connection_is_connected(handle), -1);
-    EXPECT_TRUE(split_tcp_address("VELKIDE:1:localhost"));
+    EXPECT_TRUE(debugger_scheme_accepted(listener));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 using tcp_test::LoopbackListener;
+using tcp_test::open_client_to;
 using tcp_test::PeerSocket;
 using tcp_test::TcpLayerTest;
 
@@ -32,7 +33,7 @@ std::vector<uint8_t> patterned(std::size_t count) {
 
 TEST_F(TcpSendThreads, WriteWaitsForRoomWhileThePeerIsSlowToRead) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle = open_client_to(listener.port());
     ASSERT_LT(handle, 0);
     PeerSocket peer = listener.accept();
     const std::vector<uint8_t> sent = patterned(more_than_the_sockets_hold);
@@ -56,7 +57,7 @@ TEST_F(TcpSendThreads, WriteWaitsForRoomWhileThePeerIsSlowToRead) {
 
 TEST_F(TcpSend, PeerThatNeverReadsIsGivenUpAndTheConnectionCountsAsLost) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle = open_client_to(listener.port());
     ASSERT_LT(handle, 0);
     PeerSocket silent_peer = listener.accept();
 

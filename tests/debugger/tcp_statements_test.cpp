@@ -16,8 +16,10 @@ namespace {
 
 using tcp_test::eventually;
 using tcp_test::LoopbackListener;
+using tcp_test::open_client_to;
 using tcp_test::PeerSocket;
 
+constexpr int32_t illegal_function_call = 5;
 constexpr int32_t bad_file_name_or_number = 52;
 
 std::string text_of(const StringDesc* s) {
@@ -63,7 +65,8 @@ class TcpStatements : public tcp_test::TcpLayerTest {
 
 TEST_F(TcpStatements, StringsGoOutAsTheirBytesAndComeBackAsNewTemporaries) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle =
+        open_client_connection(temporary(tcp_test::client_address(listener.port())));
     ASSERT_LT(handle, 0);
     PeerSocket peer = listener.accept();
 
@@ -83,7 +86,7 @@ TEST_F(TcpStatements, StringsGoOutAsTheirBytesAndComeBackAsNewTemporaries) {
 
 TEST_F(TcpStatements, ExactReadFillsAFixedLengthStringOnlyWhenEnoughHasArrived) {
     LoopbackListener listener;
-    const int32_t handle = tcp_connect_client(listener.port(), "127.0.0.1");
+    const int32_t handle = open_client_to(listener.port());
     ASSERT_LT(handle, 0);
     PeerSocket peer = listener.accept();
     uint8_t storage[4] = {'-', '-', '-', '-'};
@@ -101,6 +104,13 @@ TEST_F(TcpStatements, ExactReadFillsAFixedLengthStringOnlyWhenEnoughHasArrived) 
     EXPECT_EQ(text_of(field), "abcd");
     EXPECT_EQ(text_of(stream_read_available(handle)), "ef");
     string_free(field);
+}
+
+TEST_F(TcpStatements, HostOpensFromItsAddressAndMalformedOnesRaiseAnError) {
+    const int32_t host = open_host_listener(temporary("tcp/ip:0"));
+    EXPECT_LT(host, 0);
+    EXPECT_EQ(open_host_listener(temporary("TCP/IP:0:127.0.0.1")), 0);
+    EXPECT_EQ(pending_error(), illegal_function_call);
 }
 
 TEST_F(TcpStatements, NoStreamGivesErrorAndEmptyStrings) {

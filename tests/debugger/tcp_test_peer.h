@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,6 +41,16 @@ inline std::string text_of(std::span<const uint8_t> bytes) {
 
 inline std::span<const uint8_t> bytes_of(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+inline std::string client_address(uint16_t port, std::string_view host = "127.0.0.1") {
+    return "TCP/IP:" + std::to_string(port) + ":" + std::string(host);
+}
+inline int32_t open_client_to(uint16_t port) {
+    return tcp_open_client(client_address(port));
+}
+inline int32_t open_host_on_free_port() {
+    return tcp_open_host("TCP/IP:0");
 }
 
 // One end of a connection driven by the test itself, through the platform sockets.
