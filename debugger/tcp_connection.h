@@ -1,9 +1,7 @@
 // TCP connections named by negative handles: open, accept, write, read, query and close, on bytes.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include "runtime/values/text_to_number.h"
 
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <string>
 
