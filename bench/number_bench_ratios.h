@@ -14,6 +14,9 @@
 // have run.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Plain text: the ratio lines follow the table and must not inherit its colours.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
