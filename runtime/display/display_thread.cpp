@@ -61,8 +61,9 @@ bool display_pass(bool& frame_due) {
         platform::sleep_ms(suspended_pass_ms);
         return true;
     }
-    if (suspend == 1) {
-        display_suspend.store(display_suspended);
+    int32_t starting = 1;
+    // A compare-exchange, so that a command that ends right now (writing 0) is not undone.
+    if (suspend == 1 && display_suspend.compare_exchange_strong(starting, display_suspended)) {
         frame_pass();
         in_retrace.store(0);
         return true;
