@@ -112,13 +112,11 @@ TEST_F(FrameTextTest, CursorShapeCoversTheRowsOfItsScanLines) {
         set_phase(1);
         runtime_control.frame_compare_valid = 0;
         FrameSlot& slot = build_and_show();
-        std::string rows_seen;
         for (int y = 0; y < c.font; ++y) {
             const bool covered = y >= c.first_row && y <= c.last_row;
             int cursor_pixels = 0;
             for (int x = 0; x < 8; ++x)
                 cursor_pixels += pixel(slot, 16 + x, c.font + y) == text_colour(14);
-            rows_seen += cursor_pixels == 8 ? '#' : cursor_pixels == 0 ? '.' : '?';
             EXPECT_EQ(cursor_pixels, covered ? 8 : 0)
                 << "font " << c.font << " start " << int{c.start} << " end " << int{c.end}
                 << " row " << y;
