@@ -27,7 +27,8 @@ struct ImageTable {
     std::vector<int32_t> free_indexes;
 };
 
-ImageTable table;
+// Never destroyed: the display thread may still read records while the process exits.
+ImageTable& table = *new ImageTable;
 
 bool add_block() {
     std::unique_ptr<ImageRecord[]> block(new (std::nothrow) ImageRecord[records_per_block]());
