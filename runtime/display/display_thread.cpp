@@ -1,13 +1,15 @@
 // The display thread's loop: pause handshake, close requests, timer tick, retrace, a frame on
-// every second pass, program end.
+// every second pass, the lock-key poll on the others, program end.
 #include "runtime/display/display_thread.h"
 
 #include "platform/clock.h"
+#include "platform/keyboard_state.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/shutdown.h"
 #include "runtime/core/time_base.h"
 #include "runtime/display/frame_builder.h"
+#include "runtime/input/lock_keys.h"
 
 #include <atomic>
 
@@ -80,6 +82,10 @@ bool display_pass(bool& frame_due) {
     frame_due = !frame_due;
     if (frame_due) frame_pass();
     in_retrace.store(0);
+    // The lock keys are polled on the passes between frames. The pipeline belongs to the
+    // window thread, which applies the states reported here.
+    if (!frame_due && display_suspend.load() == 0)
+        report_system_lock_states(platform::read_lock_states());
     return true;
 }
 

@@ -1,10 +1,12 @@
 // The display thread's loop, run in a child process because it ends the process itself.
 #include "platform/clock.h"
+#include "platform/keyboard_state.h"
 #include "runtime/display/display_thread.h"
 #include "tests/display/frame_page_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -102,6 +104,32 @@ TEST_F(DisplayThreadTest, RetraceIsLatchedOnEveryPass) {
                     return true;
                 }),
                 ::testing::ExitedWithCode(exit_as_expected), "");
+}
+
+std::atomic<uint32_t> lock_polls{0};
+
+const platform::KeyboardStateFunctions counting_keyboard{
+    [] { return platform::KeyboardState{}; },
+    [] {
+        lock_polls.fetch_add(1);
+        return platform::LockStates{};
+    },
+    [](platform::LockKey) {},
+};
+
+TEST_F(DisplayThreadTest, LockKeysArePolledOnThePassesBetweenFrames) {
+    EXPECT_EXIT(
+        {
+            platform::set_keyboard_state_functions(&counting_keyboard);
+            run_display_thread_and_end([] {
+                if (!wait_for([] { return lock_polls.load() >= 4; })) return false;
+                // Frames and polls alternate, so their counts never drift more than one apart.
+                const int64_t polls = lock_polls.load();
+                const int64_t frames = frame_counter.load();
+                return polls - frames <= 1 && frames - polls <= 1;
+            });
+        },
+        ::testing::ExitedWithCode(exit_as_expected), "");
 }
 
 } // namespace
