@@ -65,10 +65,10 @@ bool build_true_colour_frame(ImageRecord& page, FrameSlot& slot) {
     fit_slot(slot, page.width, page.height);
     const std::size_t byte_count = std::size_t{page.width} * page.height * sizeof(uint32_t);
     copy_shared_bytes(reinterpret_cast<uint8_t*>(slot.pixels), page.pixels, byte_count);
-    const bool may_skip = force_full_frame.load() == 0 && previous != nullptr &&
-                          runtime_control.frame_compare_valid.load() != 0 &&
-                          int64_t{previous->width} * previous->height ==
-                              int64_t{page.width} * page.height;
+    const bool may_skip =
+        force_full_frame.load() == 0 && previous != nullptr &&
+        runtime_control.frame_compare_valid.load() != 0 &&
+        int64_t{previous->width} * previous->height == int64_t{page.width} * page.height;
     if (!may_skip) return true;
     return !(software_layer_order.load() == 0 ||
              std::memcmp(previous->pixels, slot.pixels, byte_count) == 0);

@@ -5,6 +5,10 @@
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_builder_parts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -42,7 +46,9 @@ struct CursorRows {
 CursorRows cursor_rows(int32_t start, int32_t end, int32_t cell_height) {
     const int32_t last_row = cell_height - 1;
     const int32_t bottom = last_row == 15 ? 14 : last_row;
-    const auto bottom_rows = [bottom](int32_t count) { return CursorRows{bottom - count + 1, bottom}; };
+    const auto bottom_rows = [bottom](int32_t count) {
+        return CursorRows{bottom - count + 1, bottom};
+    };
     if (end == 0) return start == 0 ? CursorRows{0, 0} : CursorRows{1, 0};
     if (end < start) return {end, last_row};
     if (start == end) return start <= 3 ? CursorRows{start, start} : bottom_rows(1);
@@ -63,8 +69,8 @@ struct TextFrame {
     int32_t frame_width;
     int32_t cell_width;
     int32_t cell_height;
-    const uint8_t* glyph_0;       // first row of glyph 0 in the font
-    std::ptrdiff_t glyph_stride;  // bytes from one glyph to the next
+    const uint8_t* glyph_0;      // first row of glyph 0 in the font
+    std::ptrdiff_t glyph_stride; // bytes from one glyph to the next
     bool pixels_doubled;
     bool blink_mode;
     int32_t phase;
@@ -73,23 +79,65 @@ struct TextFrame {
     CursorCell cursor_cell;
 };
 
-// One glyph row of 8 pixels: each glyph byte is 0 (background) or 255 (foreground).
-inline void draw_glyph_row(uint32_t* out, const uint8_t* glyph_row, uint32_t foreground,
-                           uint32_t background) {
-    for (int x = 0; x < 8; ++x) {
-        const uint32_t mask = glyph_row[x] != 0 ? ~0u : 0u;
-        out[x] = (foreground & mask) | (background & ~mask);
-    }
+// Glyph rows are 8 bytes, 0 for a background pixel and non-zero for a foreground one. A row
+// is drawn as out = foreground ^ ((foreground ^ background) & background_mask), the masks
+// widened from the glyph bytes, four pixels per 128-bit store.
+#if defined(__SSE2__)
+struct RowColours {
+    __m128i foreground;
+    __m128i difference; // foreground ^ background
+    RowColours(uint32_t fg, uint32_t bg)
+        : foreground(_mm_set1_epi32(static_cast<int>(fg))),
+          difference(_mm_set1_epi32(static_cast<int>(fg ^ bg))) {}
+};
+
+inline __m128i background_byte_masks(const uint8_t* glyph_row) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyph_row));
+    return _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
 }
 
-inline void draw_wide_glyph_row(uint32_t* out, const uint8_t* glyph_row, uint32_t foreground,
-                                uint32_t background) {
-    for (int x = 0; x < 8; ++x) {
-        const uint32_t colour = glyph_row[x] != 0 ? foreground : background;
-        out[2 * x] = colour;
-        out[2 * x + 1] = colour;
-    }
+inline void store_pixels(uint32_t* out, __m128i background_mask, const RowColours& colours) {
+    const __m128i pixels =
+        _mm_xor_si128(colours.foreground, _mm_and_si128(colours.difference, background_mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
 }
+
+inline void draw_glyph_row(uint32_t* out, const uint8_t* glyph_row, const RowColours& colours) {
+    const __m128i bytes = background_byte_masks(glyph_row);
+    const __m128i words = _mm_unpacklo_epi8(bytes, bytes);
+    store_pixels(out, _mm_unpacklo_epi16(words, words), colours);
+    store_pixels(out + 4, _mm_unpackhi_epi16(words, words), colours);
+}
+
+inline void draw_wide_glyph_row(uint32_t* out, const uint8_t* glyph_row,
+                                const RowColours& colours) {
+    const __m128i bytes = background_byte_masks(glyph_row);
+    const __m128i words = _mm_unpacklo_epi8(bytes, bytes);
+    const __m128i pixels_0_3 = _mm_unpacklo_epi16(words, words);
+    const __m128i pixels_4_7 = _mm_unpackhi_epi16(words, words);
+    store_pixels(out, _mm_unpacklo_epi32(pixels_0_3, pixels_0_3), colours);
+    store_pixels(out + 4, _mm_unpackhi_epi32(pixels_0_3, pixels_0_3), colours);
+    store_pixels(out + 8, _mm_unpacklo_epi32(pixels_4_7, pixels_4_7), colours);
+    store_pixels(out + 12, _mm_unpackhi_epi32(pixels_4_7, pixels_4_7), colours);
+}
+#else
+struct RowColours {
+    uint32_t foreground;
+    uint32_t background;
+    RowColours(uint32_t fg, uint32_t bg) : foreground(fg), background(bg) {}
+};
+
+inline void draw_glyph_row(uint32_t* out, const uint8_t* glyph_row, const RowColours& colours) {
+    for (int x = 0; x < 8; ++x)
+        out[x] = glyph_row[x] != 0 ? colours.foreground : colours.background;
+}
+
+inline void draw_wide_glyph_row(uint32_t* out, const uint8_t* glyph_row,
+                                const RowColours& colours) {
+    for (int x = 0; x < 8; ++x)
+        out[2 * x] = out[2 * x + 1] = glyph_row[x] != 0 ? colours.foreground : colours.background;
+}
+#endif
 
 void draw_cell(const TextFrame& frame, int32_t column, int32_t row, uint16_t cell) {
     const uint8_t character = cell & 0xFF;
@@ -100,20 +148,20 @@ void draw_cell(const TextFrame& frame, int32_t column, int32_t row, uint16_t cel
         background_index &= 7;
         if ((attribute & 0x80) != 0 && frame.phase == 1) foreground_index = background_index;
     }
-    const uint32_t foreground = kept_palette[foreground_index];
-    const uint32_t background = kept_palette[background_index];
-    uint32_t* cell_origin = frame.pixels + static_cast<std::ptrdiff_t>(row) * frame.cell_height *
-                                               frame.frame_width +
-                            column * frame.cell_width;
+    const RowColours colours(kept_palette[foreground_index], kept_palette[background_index]);
+    uint32_t* cell_origin =
+        frame.pixels + static_cast<std::ptrdiff_t>(row) * frame.cell_height * frame.frame_width +
+        column * frame.cell_width;
     const uint8_t* glyph = frame.glyph_0 + character * frame.glyph_stride;
     uint32_t* out = cell_origin;
     for (int32_t y = 0; y < frame.cell_height; ++y, glyph += 8, out += frame.frame_width) {
         if (frame.pixels_doubled)
-            draw_wide_glyph_row(out, glyph, foreground, background);
+            draw_wide_glyph_row(out, glyph, colours);
         else
-            draw_glyph_row(out, glyph, foreground, background);
+            draw_glyph_row(out, glyph, colours);
     }
-    if (!frame.cursor_visible || frame.phase != 1 || !(frame.cursor_cell == CursorCell{column, row}))
+    if (!frame.cursor_visible || frame.phase != 1 ||
+        !(frame.cursor_cell == CursorCell{column, row}))
         return;
     const uint32_t cursor_colour = kept_palette[attribute & 0x0F];
     const int32_t last = std::min(frame.cursor.last, frame.cell_height - 1);
@@ -172,8 +220,7 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
     const CursorCell prev_cursor{prev_cursor_column, prev_cursor_row};
     const bool phase_changed = phase != prev_phase;
     const bool cursor_moved = !(cursor == prev_cursor);
-    if (incremental && !phase_changed && !cursor_moved && page_cells == kept_cells)
-        return false;
+    if (incremental && !phase_changed && !cursor_moved && page_cells == kept_cells) return false;
 
     const uint32_t font = page.font;
     const BuiltinGlyph glyph_0 = *builtin_glyph(font, 0);

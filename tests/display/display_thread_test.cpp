@@ -53,8 +53,7 @@ template <typename Check>
 TEST_F(DisplayThreadTest, BuildsFramesAndEndsWithTheExitCodeOnceTheModuleEnds) {
     put(1, 1, 'D', 0x07);
     EXPECT_EXIT(run_display_thread_and_end([] {
-                    return wait_for([] { return frame_counter.load() >= 4; }) &&
-                           a_frame_is_ready();
+                    return wait_for([] { return frame_counter.load() >= 4; }) && a_frame_is_ready();
                 }),
                 ::testing::ExitedWithCode(exit_as_expected), "");
 }

@@ -11,7 +11,7 @@ using FrameTextTest = FramePage;
 constexpr uint32_t marker = 0xFF123456;
 
 TEST_F(FrameTextTest, FullFrameDrawsEachGlyphInItsColoursAtItsCell) {
-    put(3, 5, 'A', 0x1E); // yellow on blue
+    put(3, 5, 'A', 0x1E);    // yellow on blue
     put(25, 80, 0xDB, 0x4A); // full block, light green on red, in the last cell
     FrameSlot* slot = build();
     ASSERT_NE(slot, nullptr);
@@ -92,11 +92,11 @@ struct CursorCase {
 
 TEST_F(FrameTextTest, CursorShapeCoversTheRowsOfItsScanLines) {
     const CursorCase cases[] = {
-        {80, 25, 16, 6, 7, 13, 14}, {80, 50, 8, 0, 7, 0, 7},     {80, 25, 16, 0, 0, 0, 0},
-        {80, 25, 16, 5, 0, 1, 0},   {80, 25, 16, 9, 3, 3, 15},   {80, 25, 16, 2, 2, 2, 2},
-        {80, 25, 16, 4, 4, 14, 14}, {80, 50, 8, 4, 4, 7, 7},     {80, 25, 16, 3, 5, 12, 14},
-        {80, 25, 16, 3, 9, 8, 15},  {80, 50, 8, 3, 9, 4, 7},     {80, 25, 16, 1, 3, 1, 3},
-        {80, 25, 16, 0, 12, 0, 15}, {80, 25, 16, 2, 3, 2, 3},    {80, 25, 16, 2, 4, 12, 14},
+        {80, 25, 16, 6, 7, 13, 14}, {80, 50, 8, 0, 7, 0, 7},      {80, 25, 16, 0, 0, 0, 0},
+        {80, 25, 16, 5, 0, 1, 0},   {80, 25, 16, 9, 3, 3, 15},    {80, 25, 16, 2, 2, 2, 2},
+        {80, 25, 16, 4, 4, 14, 14}, {80, 50, 8, 4, 4, 7, 7},      {80, 25, 16, 3, 5, 12, 14},
+        {80, 25, 16, 3, 9, 8, 15},  {80, 50, 8, 3, 9, 4, 7},      {80, 25, 16, 1, 3, 1, 3},
+        {80, 25, 16, 0, 12, 0, 15}, {80, 25, 16, 2, 3, 2, 3},     {80, 25, 16, 2, 4, 12, 14},
         {80, 25, 16, 2, 13, 2, 15}, {80, 25, 16, 31, 16, 16, 15}, {80, 43, 14, 6, 7, 12, 13},
     };
     for (const CursorCase& c : cases) {
@@ -152,7 +152,7 @@ TEST_F(FrameTextTest, OwedNewlineDrawsTheCursorAtTheStartOfTheNextRow) {
 
 TEST_F(FrameTextTest, IncrementalFrameRedrawsOnlyChangedCells) {
     FrameSlot& first = build_and_show();
-    set_pixel(first, 0, 0, marker);          // in cell (0, 0), which stays unchanged
+    set_pixel(first, 0, 0, marker);            // in cell (0, 0), which stays unchanged
     set_pixel(first, 40 * 8, 12 * 16, marker); // in cell (40, 12), which changes
     put(13, 41, 'Z', 0x0C);
     runtime_control.frame_compare_valid = 1;
