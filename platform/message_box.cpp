@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -42,7 +43,12 @@ MessageBoxAnswer show_sdl_message_box(const MessageBoxRequest& request) {
     data.buttons = yes_no ? yes_no_buttons : ok_buttons;
 
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return MessageBoxAnswer::failed;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        // Whoever reads the program's error output learns why the box is missing.
+        std::fprintf(stderr, "message box \"%s\" could not be shown: %s\n", request.caption,
+                     SDL_GetError());
+        return MessageBoxAnswer::failed;
+    }
     switch (pressed) {
     case button_ok:
         return MessageBoxAnswer::ok;

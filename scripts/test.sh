@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the project three ways and runs every test:
-# the plain build, the same unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded
+# tests under ThreadSanitizer, then every test (real X11 windows and end-to-end runs
+# included) on the plain build.
 # Every test runs on a virtual X display of its own. The last lines are CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +32,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-run_tests build/sanitize -LE end_to_end --no-tests=error
+run_tests build/sanitize -LE "end_to_end|x11" --no-tests=error
 echo "== threaded tests under ThreadSanitizer"
 run_tests build/thread -L threads --no-tests=ignore
 echo "== every test"
