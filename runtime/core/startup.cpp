@@ -12,6 +12,7 @@
 #include "runtime/core/time_base.h"
 #include "runtime/core/timers.h"
 #include "runtime/display/display_thread.h"
+#include "runtime/display/window.h"
 #include "runtime/values/string_startup.h"
 
 #include <thread>
@@ -58,7 +59,5 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     fill_device_table();
     start_threads(module_body);
     wait_until_window_may_open();
-    // Until the window is built here, the first thread only waits for the process to end.
-    for (;;)
-        platform::sleep_ms(window_wait_poll_ms);
+    run_window(argc, argv);
 }

@@ -1,0 +1,28 @@
+// The program window's native side on X11: its window id and its icon.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace platform {
+
+// Window thread, right after the window is created with its GL context current: records the
+// X window id of the program window.
+void remember_program_window();
+
+// The program window's X id, once remember_program_window has run.
+std::optional<uint64_t> program_window_id();
+
+// A square 0xAARRGGBB picture, rows from the top.
+struct IconPicture {
+    int32_t size_px;
+    std::span<const uint32_t> pixels; // size_px x size_px values
+};
+
+// Sets the window's _NET_WM_ICON to the given pictures, through the layer's own connection,
+// so any thread may call it. False when the window is not known or the display cannot be
+// opened.
+bool set_program_window_icon(std::span<const IconPicture> pictures);
+
+} // namespace platform

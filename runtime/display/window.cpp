@@ -1,0 +1,75 @@
+// Window creation, the redisplay timer, the close button and the keyboard callbacks.
+#include "runtime/display/window.h"
+
+#include "platform/clock.h"
+#include "platform/x11_window.h"
+#include "runtime/core/control.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/process_exit.h"
+#include "runtime/core/window_title.h"
+#include "runtime/display/renderer.h"
+#include "runtime/display/window_keys.h"
+#include "runtime/display/window_state.h"
+
+#include <GL/freeglut.h>
+#include <GL/glew.h>
+
+#include <cstdlib>
+
+namespace {
+
+// GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE with RGBA (0).
+constexpr unsigned int display_mode = 146;
+constexpr int initial_width_px = 640;
+constexpr int initial_height_px = 400;
+constexpr unsigned int first_timer_ms = 8;
+constexpr int64_t redisplay_sleep_ms = 4;
+
+void redisplay_timer(int) {
+    if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
+    if (const std::optional<std::string> title = take_window_title_change())
+        glutSetWindowTitle(title->c_str());
+    glutPostRedisplay();
+    platform::sleep_ms(redisplay_sleep_ms);
+    const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());
+    const int next_ms = period_ms - static_cast<int>(redisplay_sleep_ms);
+    glutTimerFunc(next_ms > 0 ? static_cast<unsigned int>(next_ms) : 1u, redisplay_timer, 0);
+}
+
+// The close button only asks: the display thread decides when the program ends.
+void close_callback() {
+    runtime_control.close_requests.fetch_or(close_request_window);
+}
+
+void initialise_glew() {
+    const GLenum status = glewInit();
+    if (status != GLEW_OK) alert_text(reinterpret_cast<const char*>(glewGetErrorString(status)));
+    if (glewIsSupported("GL_EXT_framebuffer_object")) window_state.fbo_supported.store(1);
+}
+
+void register_callbacks() {
+    glutDisplayFunc(display_callback);
+    glutTimerFunc(first_timer_ms, redisplay_timer, 0);
+    register_keyboard_callbacks();
+    glutReshapeFunc(reshape_callback);
+    glutWMCloseFunc(close_callback);
+}
+
+} // namespace
+
+void run_window(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(display_mode);
+    glutInitWindowSize(initial_width_px, initial_height_px);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutCreateWindow(initial_window_title().c_str());
+    platform::remember_program_window();
+    mark_window_thread();
+    runtime_control.window_created.store(1);
+    initialise_glew();
+    register_callbacks();
+    glutMainLoop();
+    // The loop returns only when FreeGLUT has no window left, which the runtime never allows.
+    end_process(0);
+}

@@ -1,0 +1,23 @@
+// What the window's keyboard callbacks hand to the key pipeline for each FreeGLUT key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+using WindowKeyCode = int32_t; // a KeyCode of the key pipeline
+
+struct HeldModifiers {
+    bool ctrl = false;
+    bool shift = false;
+};
+
+// A character key as FreeGLUT reports it. With Ctrl held FreeGLUT turns letters into 1-26
+// and Enter into 10; the pipeline wants the letter and Enter back.
+WindowKeyCode character_key_code(unsigned char character, HeldModifiers modifiers);
+
+// A FreeGLUT special key; nothing for the keys the runtime does not take from here.
+std::optional<WindowKeyCode> special_key_code(int glut_key);
+
+// Registers the key press and release callbacks, character keys then special keys; they
+// hand every key to the key pipeline. Window thread, while the window is being set up.
+void register_keyboard_callbacks();
