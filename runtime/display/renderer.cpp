@@ -9,8 +9,10 @@
 #include "runtime/display/renderer_texture.h"
 #include "runtime/display/window_state.h"
 
-#include <GL/freeglut.h>
+// GLEW must come before any other OpenGL header.
 #include <GL/glew.h>
+
+#include <GL/freeglut.h>
 
 #include <optional>
 

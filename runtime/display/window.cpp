@@ -11,8 +11,10 @@
 #include "runtime/display/window_keys.h"
 #include "runtime/display/window_state.h"
 
-#include <GL/freeglut.h>
+// GLEW must come before any other OpenGL header.
 #include <GL/glew.h>
+
+#include <GL/freeglut.h>
 
 #include <cstdlib>
 
