@@ -18,6 +18,11 @@ WindowKeyCode character_key_code(unsigned char character, HeldModifiers modifier
 // A FreeGLUT special key; nothing for the keys the runtime does not take from here.
 std::optional<WindowKeyCode> special_key_code(int glut_key);
 
-// Registers the key press and release callbacks, character keys then special keys; they
-// hand every key to the key pipeline. Window thread, while the window is being set up.
+// Registers the key press and release callbacks, character keys then special keys, which
+// hand every key to the key pipeline, and starts watching the keys FreeGLUT does not report.
+// Window thread, while the window is being set up.
 void register_keyboard_callbacks();
+
+// Window thread, from the redisplay timer: hands Pause, Ctrl+Break and Scroll Lock, seen
+// since the last call, to the key pipeline.
+void deliver_watched_keys();
