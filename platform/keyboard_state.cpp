@@ -1,0 +1,153 @@
+// Keyboard state through Xlib: XKB indicators for the locks, the keymap for held keys, XTest
+// for pressing lock keys.
+#include "platform/keyboard_state.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <atomic>
+
+namespace platform {
+namespace {
+
+// A connection of this layer's own, one per thread, so that the display thread's polling and
+// the module thread's lock presses never share an Xlib connection. Opened on first use; a
+// thread that finds no display does not try again.
+class XConnection {
+  public:
+    XConnection() {
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) return;
+        int opcode = 0, event = 0, error = 0;
+        int major = XkbMajorVersion, minor = XkbMinorVersion;
+        has_xkb_ = XkbQueryExtension(display_, &opcode, &event, &error, &major, &minor);
+        int xtest_event = 0, xtest_error = 0, xtest_major = 0, xtest_minor = 0;
+        has_xtest_ =
+            XTestQueryExtension(display_, &xtest_event, &xtest_error, &xtest_major, &xtest_minor);
+        if (has_xkb_) find_indicators();
+    }
+    ~XConnection() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    Display* display() const { return display_; }
+    bool has_xkb() const { return has_xkb_; }
+    bool has_xtest() const { return has_xtest_; }
+    // The indicator bit of each lock, in LockKey order.
+    unsigned indicator_bit(LockKey key) const { return indicator_bits_[static_cast<int>(key)]; }
+
+  private:
+    // The usual indices (0 Caps, 1 Num, 2 Scroll) unless the keymap names them elsewhere.
+    void find_indicators() {
+        constexpr const char* names[] = {"Caps Lock", "Num Lock", "Scroll Lock"};
+        for (int i = 0; i < 3; ++i) {
+            const Atom name = XInternAtom(display_, names[i], False);
+            int index = -1;
+            if (XkbGetNamedIndicator(display_, name, &index, nullptr, nullptr, nullptr) &&
+                index >= 0 && index < 32) {
+                indicator_bits_[i] = 1u << index;
+            }
+        }
+    }
+
+    Display* display_ = nullptr;
+    bool has_xkb_ = false;
+    bool has_xtest_ = false;
+    std::array<unsigned, 3> indicator_bits_{1u, 2u, 4u};
+};
+
+XConnection& connection() {
+    thread_local XConnection connection;
+    return connection;
+}
+
+KeySym lock_key_symbol(LockKey key) {
+    switch (key) {
+    case LockKey::caps_lock:
+        return XK_Caps_Lock;
+    case LockKey::num_lock:
+        return XK_Num_Lock;
+    case LockKey::scroll_lock:
+        return XK_Scroll_Lock;
+    }
+    return NoSymbol;
+}
+
+LockStates x11_read_lock_states() {
+    XConnection& x = connection();
+    unsigned indicators = 0;
+    if (x.display() == nullptr || !x.has_xkb() ||
+        XkbGetIndicatorState(x.display(), XkbUseCoreKbd, &indicators) != Success) {
+        return {};
+    }
+    return {(indicators & x.indicator_bit(LockKey::caps_lock)) != 0,
+            (indicators & x.indicator_bit(LockKey::num_lock)) != 0,
+            (indicators & x.indicator_bit(LockKey::scroll_lock)) != 0};
+}
+
+KeyboardState x11_read_keyboard_state() {
+    KeyboardState state;
+    state.locks = x11_read_lock_states();
+    Display* display = connection().display();
+    if (display == nullptr) return state;
+    char keymap[32] = {};
+    XQueryKeymap(display, keymap);
+    const auto held = [&](KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        return code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
+    };
+    state.scroll_lock_key = held(XK_Scroll_Lock);
+    state.left_shift = held(XK_Shift_L);
+    state.right_shift = held(XK_Shift_R);
+    state.left_ctrl = held(XK_Control_L);
+    state.right_ctrl = held(XK_Control_R);
+    state.left_alt = held(XK_Alt_L);
+    // Layouts with AltGr give the right Alt key the level-three shift instead of Alt_R.
+    state.right_alt = held(XK_Alt_R) || held(XK_ISO_Level3_Shift);
+    return state;
+}
+
+void x11_press_lock_key(LockKey key) {
+    XConnection& x = connection();
+    if (x.display() == nullptr || !x.has_xtest()) return;
+    const KeyCode code = XKeysymToKeycode(x.display(), lock_key_symbol(key));
+    if (code == 0) return;
+    XTestFakeKeyEvent(x.display(), code, True, CurrentTime);
+    XTestFakeKeyEvent(x.display(), code, False, CurrentTime);
+    // Wait until the server has handled both, so the next read sees the new lock state.
+    XSync(x.display(), False);
+}
+
+constexpr KeyboardStateFunctions x11_functions{x11_read_keyboard_state, x11_read_lock_states,
+                                               x11_press_lock_key};
+
+std::atomic<const KeyboardStateFunctions*> current_functions{&x11_functions};
+
+} // namespace
+
+KeyboardState read_keyboard_state() {
+    return current_functions.load()->read_keyboard_state();
+}
+
+LockStates read_lock_states() {
+    return current_functions.load()->read_lock_states();
+}
+
+void press_lock_key(LockKey key) {
+    current_functions.load()->press_lock_key(key);
+}
+
+const KeyboardStateFunctions* set_keyboard_state_functions(const KeyboardStateFunctions* table) {
+    return current_functions.exchange(table);
+}
+
+const KeyboardStateFunctions& x11_keyboard_state_functions() {
+    return x11_functions;
+}
+
+} // namespace platform
