@@ -8,6 +8,7 @@
 #include "runtime/display/renderer_layout.h"
 #include "runtime/display/renderer_texture.h"
 #include "runtime/display/window_state.h"
+#include "runtime/input/fullscreen_key.h"
 
 // GLEW must come before any other OpenGL header.
 #include <GL/glew.h>
@@ -34,7 +35,7 @@ PixelSize window_size() {
 }
 
 bool fullscreen_request_pending() {
-    return window_state.fullscreen_request.load() >= 0;
+    return fullscreen_request.load() >= 0;
 }
 
 void resize_window(PixelSize size) {
@@ -69,19 +70,19 @@ void size_window_to_frame(PixelSize frame) {
 }
 
 void carry_out_fullscreen_request(PixelSize frame) {
-    const int32_t request = window_state.fullscreen_request.load();
-    const int32_t mode = window_state.fullscreen_mode.load();
+    const int32_t request = fullscreen_request.load();
+    const int32_t mode = fullscreen_mode.load();
     if (request == 0 && mode != 0) {
         resize_window(frame);
-        window_state.fullscreen_mode.store(0);
+        fullscreen_mode.store(0);
     } else if (request != 0 && mode == 0) {
         glutFullScreen();
-        window_state.fullscreen_mode.store(request);
+        fullscreen_mode.store(request);
     } else if (request != 0) {
         // Already full screen: only the way the frame is fitted changes.
-        window_state.fullscreen_mode.store(request);
+        fullscreen_mode.store(request);
     }
-    window_state.fullscreen_request.store(-1);
+    fullscreen_request.store(-1);
 }
 
 void set_up_projection(PixelSize window) {
@@ -180,16 +181,15 @@ void draw_frame() {
     const FrameSlot& slot = frame_slots[*chosen];
     const PixelSize frame{slot.width, slot.height};
     window_state.redraw_requested.store(0);
-    if (window_state.fullscreen_mode.load() == 0 && !fullscreen_request_pending())
-        size_window_to_frame(frame);
+    if (fullscreen_mode.load() == 0 && !fullscreen_request_pending()) size_window_to_frame(frame);
     if (window_state.window_resized_by_renderer.load() == 0 && fullscreen_request_pending())
         carry_out_fullscreen_request(frame);
 
     const PixelSize window = window_size();
-    const DestinationRect rect = destination_rect(
-        window, frame,
-        scaling_rule(window_state.fullscreen_mode.load(), window_state.resize_mode.load(),
-                     window_state.fullscreen_smooth.load()));
+    const DestinationRect rect =
+        destination_rect(window, frame,
+                         scaling_rule(fullscreen_mode.load(), window_state.resize_mode.load(),
+                                      fullscreen_smooth.load()));
     draw_passes(slot, *chosen, rect, window);
 
     last_drawn_slot = chosen;

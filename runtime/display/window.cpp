@@ -31,6 +31,7 @@ void redisplay_timer(int) {
     if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
     if (const std::optional<std::string> title = take_window_title_change())
         glutSetWindowTitle(title->c_str());
+    deliver_watched_keys();
     glutPostRedisplay();
     platform::sleep_ms(redisplay_sleep_ms);
     const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());

@@ -4,8 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
-// Written on the window thread (the full-screen and resize words also by the services that
-// request a change) and read by other services without locks, hence atomics.
+// Written on the window thread (the resize words also by the services that change them) and
+// read by other services without locks, hence atomics. The full-screen words live with the
+// full-screen key (runtime/input/fullscreen_key.h).
 struct WindowState {
     std::atomic<int32_t> window_width{640}; // client size reported by the last reshape
     std::atomic<int32_t> window_height{400};
@@ -19,11 +20,6 @@ struct WindowState {
     std::atomic<int32_t> snap_window_to_frame{1};
     std::atomic<int32_t> resize_mode{0}; // 0 fixed, 1 stretched, 2 stretched and smoothed
     std::atomic<int32_t> resize_event{0};
-    std::atomic<int32_t> fullscreen_mode{0};     // 0 windowed, 1 stretched, 2 square pixels
-    std::atomic<int32_t> fullscreen_request{-1}; // -1: none
-    std::atomic<int32_t> fullscreen_smooth{0};
-    std::atomic<int32_t> fullscreen_allowed{0};
-    std::atomic<int32_t> fullscreen_smooth_rule{0};
     std::atomic<int32_t> redraw_requested{0};
     std::atomic<double> redisplay_rate{60.0};
     std::atomic<int32_t> fbo_supported{0};

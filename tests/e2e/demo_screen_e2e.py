@@ -12,6 +12,21 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11_harness as x11  # noqa: E402
 
 TITLE = "Pourcentage demo"
+ECHO_ROW = 13
+READ_TIMEOUT_S = 10
+
+# The demo's page as it must read back, row by row (25 rows of 80 columns).
+EXPECTED_PAGE = [""] * 25
+EXPECTED_PAGE[0] = "╔" + "═" * 78 + "╗"
+EXPECTED_PAGE[1] = "║" + " " * 27 + "Démonstration de l'écran" + " " * 27 + "║"
+EXPECTED_PAGE[2] = "╚" + "═" * 78 + "╝"
+EXPECTED_PAGE[4] = "votre pourcentage sans virgule : 12"
+EXPECTED_PAGE[5] = "votre apport : 250"
+EXPECTED_PAGE[6] = "280 euros"
+EXPECTED_PAGE[8] = "Caractères : àâçéèêëîïôùûü ½ ¼ ░▒▓ █ ÷ ±"
+EXPECTED_PAGE[11] = "Touches :"
+EXPECTED_PAGE[24] = "R recommence, Q termine"
+EXPECTED_PAGE = [line.ljust(80) for line in EXPECTED_PAGE]
 EXIT_TIMEOUT_S = 15
 ICON_TILE_COLOUR = 0xFF102060
 
@@ -33,6 +48,52 @@ class DemoWindow(unittest.TestCase):
             return self.program.wait(timeout=EXIT_TIMEOUT_S)
         except subprocess.TimeoutExpired:
             self.fail(f"the program did not end within {EXIT_TIMEOUT_S} s")
+
+    def read_screen(self, until, timeout_s=READ_TIMEOUT_S):
+        """Captures and decodes the window until `until(lines)` holds; the last reading."""
+        deadline = time.monotonic() + timeout_s
+        while True:
+            lines = x11.decode_screen(x11.capture(self.window), self.font)
+            if until(lines) or time.monotonic() > deadline:
+                return lines
+            time.sleep(0.1)
+
+    def show_window(self):
+        x11.move_onto_screen(self.window)
+        self.font = x11.load_font(os.environ["DUMP_FONT"])
+        self.read_screen(lambda lines: lines == EXPECTED_PAGE)
+
+    def test_page_reads_back_exactly(self):
+        self.show_window()
+        lines = self.read_screen(lambda lines: lines == EXPECTED_PAGE)
+        self.assertEqual(lines, EXPECTED_PAGE)
+
+    def test_typed_keys_reach_the_key_pipeline_as_mapped(self):
+        self.show_window()
+        x11.type_keys(self.window, "ctrl+a", "ctrl+shift+a", "ctrl+Return", "Delete", "F11",
+                      "Left", "x")
+        expected = "97 65 13 21248 34048 19200 120"
+        lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == expected)
+        self.assertEqual(lines[ECHO_ROW - 1].strip(), expected)
+
+    def test_scroll_lock_reaches_the_key_pipeline(self):
+        self.show_window()
+        x11.type_keys(self.window, "Scroll_Lock")
+        lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == "100302")
+        self.assertEqual(lines[ECHO_ROW - 1].strip(), "100302")
+
+    def test_fixed_window_returns_to_the_frame_size(self):
+        self.show_window()
+        x11.resize(self.window, 800, 500)
+        x11.wait_for_geometry(self.window, lambda g: g[2:] == (800, 500), timeout_s=2)
+        _, _, width, height = x11.wait_for_geometry(self.window, lambda g: g[2:] == (640, 400))
+        self.assertEqual((width, height), (640, 400))
+        self.assertEqual(self.read_screen(lambda lines: lines == EXPECTED_PAGE), EXPECTED_PAGE)
+
+    def test_ctrl_break_ends_the_program_with_status_0(self):
+        self.show_window()
+        x11.type_keys(self.window, "ctrl+Pause")
+        self.assertEqual(self.wait_for_exit(), 0)
 
     def test_window_has_the_text_screen_size_and_the_built_in_icon(self):
         _, _, width, height = x11.window_geometry(self.window)
