@@ -69,7 +69,7 @@ void draw_page() {
     print_at(5, 1, "votre pourcentage sans virgule : 12");
     print_at(6, 1, "votre apport : 250");
     print_at(7, 1, "280 euros");
-    print_at(9, 1, "Caractères : àâçéèêëîïôùûü ½ ¼ ░▒▓ █ ÷ ±");
+    print_at(9, 1, "Caractères : àâçéèêëîïôùûü ½ ¼ ░▒▓ ÷ ±");
     print_at(12, 1, "Touches :");
     print_at(25, 1, "R recommence, Q termine");
 }

@@ -125,7 +125,8 @@ def glyph_lookup(font):
 
 def decode_cell(rows, left, top, lookup):
     """The code whose glyph draws the cell, trying each of its two colours as the foreground;
-    None when no glyph matches."""
+    None when no glyph matches. A cell of one colour reads as a space (a full block in the
+    background's colour looks the same)."""
     colours = {}
     for y in range(top, top + CELL_HEIGHT):
         for x in range(left, left + CELL_WIDTH):
