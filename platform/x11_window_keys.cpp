@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -77,7 +78,25 @@ void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
     }
 }
 
+// Keyboard-state queries from the window thread use a connection of their own.
+std::mutex state_display_lock;
+Display* state_display = nullptr;
+
+bool keycode_down(const char (&keymap)[32], KeyCode keycode) {
+    return keycode != 0 && (keymap[keycode / 8] & (1 << (keycode % 8))) != 0;
+}
+
 } // namespace
+
+bool enter_key_held() {
+    std::lock_guard lock(state_display_lock);
+    if (state_display == nullptr) state_display = XOpenDisplay(nullptr);
+    if (state_display == nullptr) return false;
+    char keymap[32] = {};
+    XQueryKeymap(state_display, keymap);
+    return keycode_down(keymap, XKeysymToKeycode(state_display, XK_Return)) ||
+           keycode_down(keymap, XKeysymToKeycode(state_display, XK_KP_Enter));
+}
 
 bool start_watching_window_keys() {
     // The watcher blocks in XNextEvent, so it gets a connection no other thread touches.

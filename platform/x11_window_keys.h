@@ -19,6 +19,10 @@ struct WatchedKeyEvent {
 // after remember_program_window.
 bool start_watching_window_keys();
 
+// Whether Enter (the main or the keypad one) is down right now: with Ctrl, X reports Enter as
+// character 13 like Ctrl+M, and only the keyboard's state tells them apart.
+bool enter_key_held();
+
 // The next queued event, oldest first. Called by one thread only (the window thread).
 std::optional<WatchedKeyEvent> take_watched_key_event();
 

@@ -6,20 +6,35 @@
 
 #include <GL/freeglut.h>
 
+#include <array>
+
 namespace {
 
-HeldModifiers held_modifiers() {
+constexpr unsigned char enter_character = 13;
+
+// The code each character key went down as, so that its release names the same key even when
+// the modifiers changed in between (Ctrl let go before the letter).
+std::array<KeyCode, 256> pressed_as{};
+
+HeldModifiers held_modifiers(unsigned char character) {
     const int modifiers = glutGetModifiers();
-    return {.ctrl = (modifiers & GLUT_ACTIVE_CTRL) != 0,
-            .shift = (modifiers & GLUT_ACTIVE_SHIFT) != 0};
+    const bool ctrl = (modifiers & GLUT_ACTIVE_CTRL) != 0;
+    return {.ctrl = ctrl,
+            .shift = (modifiers & GLUT_ACTIVE_SHIFT) != 0,
+            .enter = ctrl && character == enter_character && platform::enter_key_held()};
 }
 
 void character_down(unsigned char character, int, int) {
-    key_down(character_key_code(character, held_modifiers()));
+    const KeyCode code = character_key_code(character, held_modifiers(character));
+    pressed_as[character] = code;
+    key_down(code);
 }
 
 void character_up(unsigned char character, int, int) {
-    key_up(character_key_code(character, held_modifiers()));
+    KeyCode code = pressed_as[character];
+    if (code == 0) code = character_key_code(character, held_modifiers(character));
+    pressed_as[character] = 0;
+    key_up(code);
 }
 
 void special_down(int key, int, int) {

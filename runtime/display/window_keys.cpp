@@ -31,7 +31,7 @@ constexpr std::array<std::pair<int, WindowKeyCode>, 27> special_keys{{
 
 WindowKeyCode character_key_code(unsigned char character, HeldModifiers modifiers) {
     if (modifiers.ctrl) {
-        if (character == ctrl_enter) return enter;
+        if (character == ctrl_enter || (character == enter && modifiers.enter)) return enter;
         if (character >= ctrl_letter_first && character <= ctrl_letter_last)
             return character + (modifiers.shift ? 'A' - 1 : 'a' - 1);
     }

@@ -9,10 +9,11 @@ using WindowKeyCode = int32_t; // a KeyCode of the key pipeline
 struct HeldModifiers {
     bool ctrl = false;
     bool shift = false;
+    bool enter = false; // the Enter key itself is down
 };
 
-// A character key as FreeGLUT reports it. With Ctrl held FreeGLUT turns letters into 1-26
-// and Enter into 10; the pipeline wants the letter and Enter back.
+// A character key as FreeGLUT reports it. With Ctrl held letters arrive as 1-26 and Enter
+// as 10 or, on X11, as 13 like Ctrl+M; the pipeline wants the letter and Enter back.
 WindowKeyCode character_key_code(unsigned char character, HeldModifiers modifiers);
 
 // A FreeGLUT special key; nothing for the keys the runtime does not take from here.

@@ -30,10 +30,14 @@ def find_window(title, timeout_s=20.0):
     raise AssertionError(f"no window titled {title!r} appeared in {timeout_s} s")
 
 
+def window_info(window):
+    return subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                          check=True).stdout
+
+
 def window_geometry(window):
     """(x, y, width, height) of the window's client area on the root window."""
-    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
-                          check=True).stdout
+    info = window_info(window)
     values = {}
     for key, name in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
                       ("width", "Width"), ("height", "Height")):
@@ -50,8 +54,12 @@ def wait_for_geometry(window, condition, timeout_s=10.0):
     return geometry
 
 
-def move_onto_screen(window):
-    """With no window manager FreeGLUT puts a window at (-1, -1), where capturing it fails."""
+def move_onto_screen(window, timeout_s=10.0):
+    """With no window manager FreeGLUT puts a window at (-1, -1), where capturing it fails;
+    an unmapped window cannot be captured either, so this also waits for it to be shown."""
+    deadline = time.monotonic() + timeout_s
+    while "IsViewable" not in window_info(window) and time.monotonic() < deadline:
+        time.sleep(0.05)
     subprocess.run(["xdotool", "windowmove", "--sync", str(window), "20", "20"], check=True)
     wait_for_geometry(window, lambda g: g[0] >= 0 and g[1] >= 0)
 
