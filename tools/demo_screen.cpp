@@ -1,6 +1,6 @@
 // A small module on the real runtime that draws a known page and echoes the keys it gets:
 // the end-to-end tests read its window back as text, type into it, check its title and icon
-// and close it. Press codes appear on row 13 (modifier keys left out).
+// and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window.
 #include "platform/clock.h"
 #include "runtime/core/control.h"
 #include "runtime/core/module_thread.h"
@@ -86,6 +86,7 @@ void echo_key_presses() {
             if (code == 0) platform::sleep_ms(key_poll_ms);
             continue;
         }
+        if (code == 't') set_window_title(string_view("Pourcentage demo, titre 2"));
         const std::string text = std::to_string(code) + " ";
         print_at(echo_row, column, text);
         column += static_cast<int32_t>(text.size());

@@ -13,6 +13,7 @@ import x11_harness as x11  # noqa: E402
 
 TITLE = "Pourcentage demo"
 ECHO_ROW = 13
+BANNER_BLUE = 0x0000AA
 READ_TIMEOUT_S = 10
 
 # The demo's page as it must read back, row by row (25 rows of 80 columns).
@@ -89,6 +90,41 @@ class DemoWindow(unittest.TestCase):
         _, _, width, height = x11.wait_for_geometry(self.window, lambda g: g[2:] == (640, 400))
         self.assertEqual((width, height), (640, 400))
         self.assertEqual(self.read_screen(lambda lines: lines == EXPECTED_PAGE), EXPECTED_PAGE)
+
+    def test_title_set_again_changes_the_window_title(self):
+        self.show_window()
+        x11.type_keys(self.window, "t")
+        self.assertEqual(x11.find_window("Pourcentage demo, titre 2", timeout_s=5), self.window)
+
+    def test_alt_enter_steps_through_full_screen_modes_and_back(self):
+        self.show_window()
+        _, _, screen_width, screen_height = x11.window_geometry("root")
+        full_screen = (0, 0, screen_width, screen_height)
+        # Stretched: the banner's blue reaches the screen's top rows.
+        x11.type_keys(self.window, "alt+Return")
+        self.assertEqual(x11.wait_for_geometry(self.window, lambda g: g == full_screen),
+                         full_screen)
+        rows = self.capture_until(lambda rows: BANNER_BLUE in rows[4])
+        self.assertIn(BANNER_BLUE, rows[4])
+        # Stretched and smoothed, then square pixels: black bars above and below.
+        x11.type_keys(self.window, "alt+Return", "alt+Return")
+        frame_height = screen_width * 400 // 640
+        bar = (screen_height - frame_height) // 2
+        rows = self.capture_until(lambda rows: BANNER_BLUE not in rows[4])
+        self.assertEqual(set(rows[bar - 1]) | set(rows[bar + frame_height]), {0})
+        self.assertIn(BANNER_BLUE, rows[bar + 4])
+        # Square pixels smoothed, then windowed again at the frame's size.
+        x11.type_keys(self.window, "alt+Return", "alt+Return")
+        _, _, width, height = x11.wait_for_geometry(self.window, lambda g: g[2:] == (640, 400))
+        self.assertEqual((width, height), (640, 400))
+
+    def capture_until(self, condition, timeout_s=READ_TIMEOUT_S):
+        deadline = time.monotonic() + timeout_s
+        while True:
+            _, _, rows = x11.capture(self.window)
+            if condition(rows) or time.monotonic() > deadline:
+                return rows
+            time.sleep(0.1)
 
     def test_ctrl_break_ends_the_program_with_status_0(self):
         self.show_window()

@@ -31,7 +31,9 @@ def find_window(title, timeout_s=20.0):
 
 
 def window_info(window):
-    return subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+    """xwininfo's description of the window; "root" names the root window."""
+    which = ["-root"] if window == "root" else ["-id", str(window)]
+    return subprocess.run(["xwininfo", *which], capture_output=True, text=True,
                           check=True).stdout
 
 
