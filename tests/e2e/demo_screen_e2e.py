@@ -99,11 +99,13 @@ class DemoWindow(unittest.TestCase):
     def test_alt_enter_steps_through_full_screen_modes_and_back(self):
         self.show_window()
         _, _, screen_width, screen_height = x11.window_geometry("root")
-        full_screen = (0, 0, screen_width, screen_height)
-        # Stretched: the banner's blue reaches the screen's top rows.
+        screen = (screen_width, screen_height)
+        # Stretched: the banner's blue reaches the screen's top rows. Without a window manager
+        # the full-screen window may land off the origin, so it is moved there to be captured.
         x11.type_keys(self.window, "alt+Return")
-        self.assertEqual(x11.wait_for_geometry(self.window, lambda g: g == full_screen),
-                         full_screen)
+        self.assertEqual(x11.wait_for_geometry(self.window, lambda g: g[2:] == screen)[2:],
+                         screen)
+        x11.move_onto_screen(self.window, 0, 0)
         rows = self.capture_until(lambda rows: BANNER_BLUE in rows[4])
         self.assertIn(BANNER_BLUE, rows[4])
         # Stretched and smoothed, then square pixels: black bars above and below.

@@ -56,14 +56,14 @@ def wait_for_geometry(window, condition, timeout_s=10.0):
     return geometry
 
 
-def move_onto_screen(window, timeout_s=10.0):
+def move_onto_screen(window, x=20, y=20, timeout_s=10.0):
     """With no window manager FreeGLUT puts a window at (-1, -1), where capturing it fails;
     an unmapped window cannot be captured either, so this also waits for it to be shown."""
     deadline = time.monotonic() + timeout_s
     while "IsViewable" not in window_info(window) and time.monotonic() < deadline:
         time.sleep(0.05)
-    subprocess.run(["xdotool", "windowmove", "--sync", str(window), "20", "20"], check=True)
-    wait_for_geometry(window, lambda g: g[0] >= 0 and g[1] >= 0)
+    subprocess.run(["xdotool", "windowmove", "--sync", str(window), str(x), str(y)], check=True)
+    wait_for_geometry(window, lambda g: g[:2] == (x, y))
 
 
 def resize(window, width, height):
