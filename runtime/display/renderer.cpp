@@ -2,6 +2,7 @@
 #include "runtime/display/renderer.h"
 
 #include "runtime/core/control.h"
+#include "runtime/core/errors.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/renderer_batch.h"
 #include "runtime/display/renderer_frames.h"
@@ -125,8 +126,15 @@ void draw_software_frame(const FrameSlot& slot, int slot_index, const Destinatio
     }
     if (software_frame_texture == 0)
         software_frame_texture = create_hardware_image(slot.pixels, slot.width, slot.height);
+    if (software_frame_texture == 0) {
+        alert_text("Invalid software_screen_hardware_frame!!");
+        return;
+    }
     const HardwareImage* image = hardware_image(software_frame_texture);
-    if (image == nullptr) return;
+    if (image == nullptr) {
+        alert_text("Invalid software_screen_hardware_frame!");
+        return;
+    }
     batch_quad(quad_for(rect, *image),
                {.texture = image->texture, .smooth = rect.smooth, .blend = pass > 1});
 }
