@@ -14,6 +14,9 @@
 // have run.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Plain text: the ratio lines follow the table and must not inherit its colours.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
@@ -24,15 +27,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints how many times faster the candidate ran than the baseline.
-    void print_ratio(const std::string& baseline, const std::string& candidate) const {
-        const auto base = best_times_.find(baseline);
-        const auto fast = best_times_.find(candidate);
+    // Prints how many times faster the candidate ran than the baseline, both with the same
+    // benchmark argument.
+    void print_ratio(const char* baseline, const char* candidate, int argument) const {
+        const auto base = best_times_.find(run_name(baseline, argument));
+        const auto fast = best_times_.find(run_name(candidate, argument));
         if (base == best_times_.end() || fast == best_times_.end()) return;
-        std::printf("%-40s %6.2fx faster than %s\n", candidate.c_str(), base->second / fast->second,
-                    baseline.c_str());
+        std::printf("%-40s %6.2fx faster than %s\n", fast->first.c_str(),
+                    base->second / fast->second, base->first.c_str());
     }
 
   private:
+    static std::string run_name(const char* benchmark, int argument) {
+        char name[128];
+        std::snprintf(name, sizeof name, "%s/%d", benchmark, argument);
+        return name;
+    }
+
     std::map<std::string, double> best_times_;
 };

@@ -165,12 +165,10 @@ int main(int argc, char** argv) {
                 3 * sample_size, 3 * sample_size);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* type : {"single", "double"})
-        for (int which = 0; which < 3; ++which) {
-            const std::string suffix = "/" + std::to_string(which);
-            reporter.print_ratio(std::string(type) + "_reference" + suffix,
-                                 std::string(type) + "_core" + suffix);
-        }
+    for (int which = 0; which < 3; ++which)
+        reporter.print_ratio("single_reference", "single_core", which);
+    for (int which = 0; which < 3; ++which)
+        reporter.print_ratio("double_reference", "double_core", which);
     benchmark::Shutdown();
     return 0;
 }

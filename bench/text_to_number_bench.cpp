@@ -105,10 +105,8 @@ int main(int argc, char** argv) {
                 3 * sample_size);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (int which = 0; which < 3; ++which) {
-        const std::string suffix = "/" + std::to_string(which);
-        reporter.print_ratio("library_strtold" + suffix, "text_to_number_core" + suffix);
-    }
+    for (int which = 0; which < 3; ++which)
+        reporter.print_ratio("library_strtold", "text_to_number_core", which);
     benchmark::Shutdown();
     return 0;
 }

@@ -12,7 +12,14 @@
 #include "runtime/core/time_base.h"
 #include "runtime/core/timers.h"
 #include "runtime/display/display_thread.h"
+#include "runtime/display/font_tables.h"
+#include "runtime/display/frame_ring.h"
+#include "runtime/display/palette_tables.h"
 #include "runtime/display/window.h"
+#include "runtime/input/bios_keyboard_buffer.h"
+#include "runtime/input/key_seeding.h"
+#include "runtime/input/key_traps.h"
+#include "runtime/screen/pages.h"
 #include "runtime/values/string_startup.h"
 
 #include <thread>
@@ -47,15 +54,25 @@ void wait_until_window_may_open() {
 // is read before the executable's directory replaces it, the time base is taken after the
 // slower steps, and every table the threads read is filled before the first thread starts.
 int process_main(int argc, char** argv, void (*module_body)()) {
+    reset_frame_slots();
     create_runtime_tables();
     if (runtime_control.console_only.load() != 0) runtime_control.window_hidden.store(1);
+    set_default_trap_keys();
     initialise_base_timer();
+    font_metrics_startup();
+    screen_pages_init();
     static_pool_create(static_pool_first_block_bytes);
     string_storage_startup();
     record_start_directory();
     change_to_executable_directory();
     record_command_line(argc, argv);
     set_time_base();
+    seed_key_pipeline_from_keyboard();
+    bios_keyboard_buffer_reset();
+    palettes_startup();
+    font_glyphs_startup();
+    screen_set_mode(0, 0, 0, screen_mode_given);
+    startup_screen_untouched = true;
     fill_device_table();
     start_threads(module_body);
     wait_until_window_may_open();

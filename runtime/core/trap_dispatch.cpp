@@ -4,6 +4,8 @@
 #include "runtime/core/device_table.h"
 #include "runtime/core/event_check.h"
 #include "runtime/core/timers.h"
+#include "runtime/input/key_pipeline.h"
+#include "runtime/input/key_traps.h"
 
 #include <array>
 #include <atomic>
@@ -62,6 +64,15 @@ void dispatch_controller_traps() {
     }
 }
 
+void dispatch_key_traps() {
+    bool fired = true;
+    while (fired) {
+        fired = false;
+        for (std::size_t row = 1; row < key_trap_rows && !fired; ++row)
+            fired = fire_one(key_traps[row], key_trap_busy);
+    }
+}
+
 void dispatch_timers() {
     constexpr uint8_t timer_due = 1;
     constexpr uint8_t timer_dispatching = 2;
@@ -74,6 +85,8 @@ void dispatch_timers() {
         if (const TrapHandlerDispatch dispatch = handler_dispatch.load())
             dispatch(timer.handler_id.load(), timer.handler_argument);
         timer.pending.store(0);
+        // A wait_for_key in progress ends early once a timer handler has run.
+        key_seen.store(1);
     }
 }
 
@@ -86,5 +99,6 @@ void set_trap_handler_dispatch(TrapHandlerDispatch dispatch) {
 void dispatch_traps() {
     if (in_error_handler != 0) return;
     dispatch_controller_traps();
+    dispatch_key_traps();
     dispatch_timers();
 }

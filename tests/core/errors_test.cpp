@@ -27,8 +27,9 @@ class ErrorsTest : public ::testing::Test {
         error_location = {12, 0, nullptr};
     }
 
-    char program_path[32] = "/opt/calc/calc.exe";
-    char* program_arguments[2] = {program_path, nullptr};
+    // The arguments outlive the test: later tests in this program report errors too.
+    static inline char program_path[] = "/opt/calc/calc.exe";
+    static inline char* program_arguments[2] = {program_path, nullptr};
 };
 
 TEST_F(ErrorsTest, MessageTableGivesEachNumberItsTextAndUnlistedNumbersAFallback) {
@@ -92,8 +93,8 @@ TEST_F(ErrorsTest, ReportNamesTheIncludedFileWhenTheLineIsInOne) {
 
 TEST_F(ErrorsTest, ProgramPathEndingInASeparatorGivesAnEmptyName) {
     MessageBoxRecorder boxes(MessageBoxAnswer::yes);
-    char path[] = "C:\\calc\\";
-    char* arguments[] = {path, nullptr};
+    static char path[] = "C:\\calc\\";
+    static char* arguments[] = {path, nullptr};
     set_process_arguments(1, arguments);
     raise_error(6);
     report_error();

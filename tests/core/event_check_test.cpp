@@ -6,6 +6,8 @@
 #include "runtime/core/return_stack.h"
 #include "runtime/core/timers.h"
 #include "runtime/core/trap_dispatch.h"
+#include "runtime/input/key_pipeline.h"
+#include "runtime/input/key_traps.h"
 #include "tests/support/message_box_recorder.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,7 @@ TEST_F(EventCheckTest, ADueTimerRunsItsHandlerOnceAndOnlyOutsideAnErrorHandler) 
     timer.pending = 1;
     set_trap_handler_dispatch(record_dispatch);
     dispatched.clear();
+    key_seen = 0;
 
     in_error_handler = 1;
     event_check(9, 0, nullptr);
@@ -112,9 +115,28 @@ TEST_F(EventCheckTest, ADueTimerRunsItsHandlerOnceAndOnlyOutsideAnErrorHandler) 
     event_check(9, 0, nullptr);
     EXPECT_EQ(dispatched, (std::vector<std::pair<int32_t, int64_t>>{{4, 77}}));
     EXPECT_EQ(timer.pending, 0);
+    EXPECT_EQ(key_seen, 1) << "a wait for a key ends early once a timer handler ran";
 
     set_trap_handler_dispatch(nullptr);
     initialise_base_timer();
+}
+
+TEST_F(EventCheckTest, EveryPendingPressOfAKeyTrapIsDispatchedAndATimerEndsAKeyWait) {
+    KeyTrap& trap = key_traps[15];
+    trap.handler_id = 9;
+    trap.handler_argument = -1;
+    trap.state = 1;
+    trap.pending = 2;
+    set_trap_handler_dispatch(record_dispatch);
+    dispatched.clear();
+
+    event_check(9, 0, nullptr);
+    EXPECT_EQ(dispatched, (std::vector<std::pair<int32_t, int64_t>>{{9, -1}, {9, -1}}));
+    EXPECT_EQ(trap.pending, 0);
+
+    trap.handler_id = 0;
+    trap.state = 0;
+    set_trap_handler_dispatch(nullptr);
 }
 
 TEST(ReturnStackTest, PopsTheLastPushedIdAndNothingWhenEmpty) {

@@ -5,10 +5,15 @@
 #include "platform/directories.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
+#include "runtime/core/conventional_memory.h"
 #include "runtime/core/device_table.h"
 #include "runtime/core/module_thread.h"
 #include "runtime/core/runtime_tables.h"
 #include "runtime/core/start_directory.h"
+#include "runtime/input/key_traps.h"
+#include "runtime/screen/pages.h"
+#include "tests/support/page_text.h"
+#include "tests/support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +66,6 @@ void end_program() {
     park_module_thread();
 }
 
-std::string text_of(const StringDesc* string) {
-    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
-}
-
 void report_start_up_and_end() {
     const auto executable = platform::executable_path();
     const bool in_executable_directory =
@@ -75,6 +76,28 @@ void report_start_up_and_end() {
                  static_cast<long long>(queue ? queue->capacity : 0), in_executable_directory,
                  directory_before_start == text_of(start_directory()));
     end_program();
+}
+
+// What the module finds when its first statement runs: the 80 x 25 text screen shown and
+// written, an empty BIOS keyboard buffer and the default trap keys.
+void report_first_screen_and_end() {
+    const ImageRecord& page = write_page();
+    const auto rows = page_text(page);
+    std::size_t blank_rows = 0;
+    for (const auto& row : rows)
+        blank_rows += row.empty();
+    const auto* cells = reinterpret_cast<const uint16_t*>(page.pixels);
+    std::fprintf(stderr,
+                 "%dx%d shown=%d cell=%04x blank_rows=%zu untouched=%d bios=%02x,%02x f1=%d\n",
+                 page.width, page.height, display_page_record() == &page, cells[0], blank_rows,
+                 startup_screen_untouched, conventional_memory[0x41A], conventional_memory[0x41C],
+                 key_traps[1].key_code.load());
+    end_program();
+}
+
+TEST(StartupThreadsDeathTest, TheModuleStartsOnABlankTextScreenWithTheKeyStoresEmpty) {
+    EXPECT_EXIT(run(report_first_screen_and_end), ::testing::ExitedWithCode(0),
+                "^80x25 shown=1 cell=0720 blank_rows=25 untouched=1 bios=1e,1e f1=15104\n$");
 }
 
 TEST(StartupThreadsDeathTest, ModuleThatAsksToEndEndsTheProcessThroughTheHandshakeWithStatus0) {

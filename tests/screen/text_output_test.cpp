@@ -4,6 +4,7 @@
 #include "runtime/display/font_tables.h"
 #include "runtime/screen/screen_control.h"
 #include "tests/screen/startup_screen.h"
+#include "tests/support/string_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,9 +31,6 @@ class TextOutputTest : public StartupScreen {
     }
     static void locate(int32_t row, int32_t column) {
         cursor_locate(row, column, 0, 0, 0, locate_row_given | locate_column_given);
-    }
-    static std::string as_text(const StringDesc* string) {
-        return {reinterpret_cast<const char*>(string->text), static_cast<size_t>(string->length)};
     }
     // Rows 1 ... 25 filled with their own number, so that a scroll shows which rows moved.
     static void number_every_row() {
@@ -206,8 +204,8 @@ TEST_F(TextOutputTest, APendingErrorPrintsNothing) {
     print("nothing", true);
     EXPECT_EQ(row_text(1), "");
     EXPECT_THAT(cursor(), IsAt(1, 1, 0));
-    EXPECT_EQ(as_text(tab_string(10)), "");
-    EXPECT_EQ(as_text(spc_string(10)), "");
+    EXPECT_EQ(text_of(tab_string(10)), "");
+    EXPECT_EQ(text_of(spc_string(10)), "");
 }
 
 TEST_F(TextOutputTest, FitCheckStartsANewLineOnlyWhenTheItemWouldCrossTheEdge) {
@@ -257,13 +255,13 @@ TEST_F(TextOutputTest, TabAndSpcStringsReachTheirColumn) {
     for (const auto& c : cases) {
         locate(4, c.column);
         const StringDesc* result = c.tab ? tab_string(c.argument) : spc_string(c.argument);
-        EXPECT_EQ(as_text(result), c.expected) << (c.tab ? "tab " : "spc ") << c.argument;
+        EXPECT_EQ(text_of(result), c.expected) << (c.tab ? "tab " : "spc ") << c.argument;
         EXPECT_TRUE(result->temporary);
     }
     for (int32_t out_of_range : {32768, -32769}) {
-        EXPECT_EQ(as_text(tab_string(out_of_range)), "");
+        EXPECT_EQ(text_of(tab_string(out_of_range)), "");
         EXPECT_EQ(take_error(), error_number::overflow);
-        EXPECT_EQ(as_text(spc_string(out_of_range)), "");
+        EXPECT_EQ(text_of(spc_string(out_of_range)), "");
         EXPECT_EQ(take_error(), error_number::overflow);
     }
 }
@@ -272,7 +270,7 @@ TEST_F(TextOutputTest, AfterAParkedLineTabAndSpcCountFromTheNextLinesStart) {
     locate(4, 1);
     print(std::string(80, 'p'));
     const StringDesc* spaces = tab_string(10);
-    EXPECT_EQ(as_text(spaces), std::string(9, ' '));
+    EXPECT_EQ(text_of(spaces), std::string(9, ' '));
     print_string(spaces, false);
     EXPECT_THAT(cursor(), IsAt(5, 10, 0));
 }

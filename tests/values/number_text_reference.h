@@ -9,17 +9,27 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace number_text_reference {
 
-// "% .<decimals>E" with the exponent widened to three digits.
-inline std::string scientific_working_text(double value, int decimals) {
+// "% .<decimals>E" with the exponent widened to three digits. (Plain char buffers: GCC 12
+// warns falsely about std::string's insert and erase at -O3.)
+struct WorkingText {
     char text[64];
-    std::snprintf(text, sizeof text, "% .*E", decimals, value);
-    std::string working = text;
-    const std::size_t letter = working.find('E');
-    if (working.size() - letter == 4) working.insert(letter + 2, "0");
+};
+
+inline WorkingText scientific_working_text(double value, int decimals) {
+    char rendered[64];
+    std::snprintf(rendered, sizeof rendered, "% .*E", decimals, value);
+    WorkingText working{};
+    const char* letter = std::strchr(rendered, 'E');
+    const std::size_t head = static_cast<std::size_t>(letter - rendered) + 2;
+    std::memcpy(working.text, rendered, head);
+    const bool two_digit_exponent = std::strlen(letter) == 4;
+    if (two_digit_exponent) working.text[head] = '0';
+    std::strcpy(working.text + head + (two_digit_exponent ? 1 : 0), rendered + head);
     return working;
 }
 
@@ -30,38 +40,39 @@ inline std::string non_finite_text(double value) {
 
 // Shared tail of both float rules. The working text holds the sign at 0, the first digit at
 // 1, the point at 2, digits 3 to last_digit, the letter, the exponent sign and three digits.
-inline std::string finish(double value, const std::string& working, int digit_count, char letter) {
+inline std::string finish(double value, const WorkingText& working, int digit_count, char letter) {
+    const char* text = working.text;
     const int last_digit = digit_count + 1;
     int shown = digit_count;
     for (int position = last_digit; position >= 1; --position) {
         if (position == 2) continue;
-        if (working[position] != '0') break;
+        if (text[position] != '0') break;
         --shown;
     }
     if (shown == 0) return " 0";
 
     const int sign_position = last_digit + 2;
-    int exponent = std::atoi(working.c_str() + sign_position + 1);
-    if (working[sign_position] == '-') exponent = -exponent;
+    int exponent = std::atoi(text + sign_position + 1);
+    if (text[sign_position] == '-') exponent = -exponent;
 
+    char result[64];
     if (exponent <= digit_count - 1 && exponent - shown >= -(digit_count + 1)) {
         int decimals = shown - exponent - 1;
         if (decimals < 0) decimals = 0;
-        char text[64];
-        std::snprintf(text, sizeof text, "% .*f", decimals, value);
-        std::string fixed = text;
-        if (fixed[1] == '0') fixed.erase(1, 1);
-        return fixed;
+        std::snprintf(result, sizeof result, "% .*f", decimals, value);
+        if (result[1] == '0') std::memmove(result + 1, result + 2, std::strlen(result + 1));
+        return result;
     }
 
-    std::string result;
-    result += working[0];
-    result += working[1];
-    if (shown > 1) result += "." + working.substr(3, static_cast<std::size_t>(shown - 1));
-    result += letter;
-    result += working[sign_position];
     const int magnitude = std::abs(exponent);
-    result += working.substr(static_cast<std::size_t>(sign_position + (magnitude >= 100 ? 1 : 2)));
+    const char* exponent_digits = text + sign_position + (magnitude >= 100 ? 1 : 2);
+    if (shown > 1) {
+        std::snprintf(result, sizeof result, "%c%c.%.*s%c%c%s", text[0], text[1], shown - 1,
+                      text + 3, letter, text[sign_position], exponent_digits);
+    } else {
+        std::snprintf(result, sizeof result, "%c%c%c%c%s", text[0], text[1], letter,
+                      text[sign_position], exponent_digits);
+    }
     return result;
 }
 
@@ -73,12 +84,15 @@ inline std::string single_text(float value) {
 
 inline std::string double_text(double value) {
     if (!std::isfinite(value)) return non_finite_text(value);
-    std::string working = scientific_working_text(value, 15);
-    if (working[17] == '9') {
-        const std::string shorter = scientific_working_text(value, 14);
-        working = shorter.substr(0, 17) + "0" + shorter.substr(17);
+    WorkingText working = scientific_working_text(value, 15);
+    if (working.text[17] == '9') {
+        // 15 significant digits, with a 0 appended as the 16th.
+        const WorkingText shorter = scientific_working_text(value, 14);
+        std::memcpy(working.text, shorter.text, 17);
+        working.text[17] = '0';
+        std::strcpy(working.text + 18, shorter.text + 17);
     }
-    working[18] = 'D';
+    working.text[18] = 'D';
     return finish(value, working, 16, 'D');
 }
 

@@ -3,16 +3,13 @@
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_startup.h"
 #include "runtime/values/text_to_number.h"
+#include "tests/support/string_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string text_of(const StringDesc* string) {
-    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
-}
 
 class NumberTextStringsTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_invariants.h"
 #include "runtime/values/string_startup.h"
+#include "tests/support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-inline std::string text_of(const StringDesc* s) {
-    return {reinterpret_cast<const char*>(s->text), static_cast<std::size_t>(s->length)};
-}
 
 // Every test starts and ends like a statement of the module: it records the TempList base,
 // and its tear-down frees its temporaries and variables and checks the storage invariants.
