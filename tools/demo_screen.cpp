@@ -2,6 +2,7 @@
 // the end-to-end tests read its window back as text, type into it, check its title and icon
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window.
 #include "platform/clock.h"
+#include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
 #include "runtime/core/module_thread.h"
 #include "runtime/core/startup.h"
@@ -74,6 +75,17 @@ void draw_page() {
     print_at(25, 1, "R recommence, Q termine");
 }
 
+// The title followed by the command line, if any, which lets tests that run side by side
+// tell their windows apart.
+void set_title_with_command_line(const char* title) {
+    const uint32_t base = temp_list_fill();
+    StringDesc* text = string_view(title);
+    if (string_length(command_line_text()) > 0)
+        text = string_concat(string_concat(text, string_view(" ")), command_line_text());
+    set_window_title(text);
+    temp_cleanup(base);
+}
+
 bool is_modifier(KeyCode code) {
     return code >= key_code::right_shift && code <= key_code::left_alt;
 }
@@ -86,7 +98,7 @@ void echo_key_presses() {
             if (code == 0) platform::sleep_ms(key_poll_ms);
             continue;
         }
-        if (code == 't') set_window_title(string_view("Pourcentage demo, titre 2"));
+        if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
         const std::string text = std::to_string(code) + " ";
         print_at(echo_row, column, text);
         column += static_cast<int32_t>(text.size());
@@ -94,7 +106,7 @@ void echo_key_presses() {
 }
 
 void demo_body() {
-    set_window_title(string_view("Pourcentage demo"));
+    set_title_with_command_line("Pourcentage demo");
     draw_page();
     set_window_icon(0, 0, 0);
     echo_key_presses();

@@ -34,10 +34,12 @@ ICON_TILE_COLOUR = 0xFF102060
 
 class DemoWindow(unittest.TestCase):
     def setUp(self):
-        self.program = subprocess.Popen([os.environ["DEMO_SCREEN"]], stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
+        # The command line ends the title, so each run finds its own window.
+        self.tag = f" {os.getpid()}"
+        self.program = subprocess.Popen([os.environ["DEMO_SCREEN"], self.tag.strip()],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(self.stop_program)
-        self.window = x11.find_window(TITLE)
+        self.window = x11.find_window(TITLE + self.tag)
 
     def stop_program(self):
         if self.program.poll() is None:
@@ -94,7 +96,7 @@ class DemoWindow(unittest.TestCase):
     def test_title_set_again_changes_the_window_title(self):
         self.show_window()
         x11.type_keys(self.window, "t")
-        self.assertEqual(x11.find_window("Pourcentage demo, titre 2", timeout_s=5), self.window)
+        self.assertEqual(x11.find_window("Pourcentage demo, titre 2" + self.tag, timeout_s=5), self.window)
 
     def test_alt_enter_steps_through_full_screen_modes_and_back(self):
         self.show_window()
