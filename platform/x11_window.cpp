@@ -5,6 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -13,6 +15,14 @@ namespace platform {
 namespace {
 
 std::atomic<uint64_t> window_id{0}; // 0 until the window exists
+Display* window_display = nullptr;  // FreeGLUT's connection, used on the window thread only
+Atom delete_window_atom = None;
+
+Bool is_close_request(Display*, XEvent* event, XPointer) {
+    return event->type == ClientMessage &&
+           event->xclient.window == static_cast<Window>(window_id.load()) &&
+           static_cast<Atom>(event->xclient.data.l[0]) == delete_window_atom;
+}
 
 // FreeGLUT's connection belongs to the window thread; other threads talk to the X server
 // through this one, opened on first use and kept until the process ends.
@@ -27,7 +37,23 @@ Display* open_own_display() {
 } // namespace
 
 void remember_program_window() {
+    window_display = glXGetCurrentDisplay();
+    delete_window_atom = XInternAtom(window_display, "WM_DELETE_WINDOW", False);
     window_id.store(static_cast<uint64_t>(glXGetCurrentDrawable()));
+}
+
+int take_close_requests() {
+    int count = 0;
+    XEvent event;
+    while (XCheckIfEvent(window_display, &event, is_close_request, nullptr))
+        ++count;
+    return count;
+}
+
+void wait_for_window_events(int timeout_ms) {
+    if (XPending(window_display) > 0) return;
+    pollfd connection{ConnectionNumber(window_display), POLLIN, 0};
+    poll(&connection, 1, timeout_ms);
 }
 
 std::optional<uint64_t> program_window_id() {

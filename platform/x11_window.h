@@ -11,6 +11,14 @@ namespace platform {
 // X window id of the program window.
 void remember_program_window();
 
+// Window thread: takes the program window's close requests (WM_DELETE_WINDOW) out of the
+// window system's queue before FreeGLUT reads them, since FreeGLUT destroys a window it sees
+// one for; returns how many there were.
+int take_close_requests();
+
+// Window thread: waits until the window system has events for FreeGLUT or timeout_ms passed.
+void wait_for_window_events(int timeout_ms);
+
 // The program window's X id, once remember_program_window has run.
 std::optional<uint64_t> program_window_id();
 

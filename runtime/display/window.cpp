@@ -26,13 +26,16 @@ constexpr int initial_width_px = 640;
 constexpr int initial_height_px = 400;
 constexpr unsigned int first_timer_ms = 8;
 constexpr int64_t redisplay_sleep_ms = 4;
+constexpr int event_wait_ms = 1;
 
 void redisplay_timer(int) {
     if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
-    if (const std::optional<std::string> title = take_window_title_change())
+    // A close request that reached FreeGLUT despite run_event_loop took the window away.
+    const bool window_exists = glutGetWindow() != 0;
+    if (const std::optional<std::string> title = take_window_title_change(); title && window_exists)
         glutSetWindowTitle(title->c_str());
     deliver_watched_keys();
-    glutPostRedisplay();
+    if (window_exists) glutPostRedisplay();
     platform::sleep_ms(redisplay_sleep_ms);
     const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());
     const int next_ms = period_ms - static_cast<int>(redisplay_sleep_ms);
@@ -58,6 +61,15 @@ void register_callbacks() {
     glutWMCloseFunc(close_callback);
 }
 
+// FreeGLUT's main loop, with the close requests taken out first so the window stays.
+[[noreturn]] void run_event_loop() {
+    for (;;) {
+        if (platform::take_close_requests() > 0) close_callback();
+        glutMainLoopEvent();
+        platform::wait_for_window_events(event_wait_ms);
+    }
+}
+
 } // namespace
 
 void run_window(int argc, char** argv) {
@@ -72,7 +84,5 @@ void run_window(int argc, char** argv) {
     runtime_control.window_created.store(1);
     initialise_glew();
     register_callbacks();
-    glutMainLoop();
-    // The loop returns only when FreeGLUT has no window left, which the runtime never allows.
-    end_process(0);
+    run_event_loop();
 }
