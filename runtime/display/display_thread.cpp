@@ -1,11 +1,15 @@
-// The display thread's loop: pause handshake, close requests, timer tick, pacing, program end.
+// The display thread's loop: pause handshake, close requests, timer tick, retrace, a frame on
+// every second pass, the lock-key poll on the others, program end.
 #include "runtime/display/display_thread.h"
 
 #include "platform/clock.h"
+#include "platform/keyboard_state.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/shutdown.h"
 #include "runtime/core/time_base.h"
+#include "runtime/display/frame_builder.h"
+#include "runtime/input/lock_keys.h"
 
 #include <atomic>
 
@@ -15,6 +19,10 @@ constexpr std::size_t bios_timer_tick_offset = 0x46C;
 constexpr int64_t pass_sleep_ms = 15;
 constexpr int64_t retrace_sleep_ms = 1;
 constexpr int64_t pause_poll_ms = 1;
+constexpr int64_t suspended_pass_ms = 64;
+
+// display_suspend after its last frame.
+constexpr int32_t display_suspended = -1;
 
 // A thread that needs the display to stand still writes 1 and waits for 2; the display thread
 // then holds still until the word leaves 2.
@@ -38,25 +46,54 @@ void store_bios_timer_tick() {
             .store(static_cast<uint8_t>(ticks >> (8 * byte)), std::memory_order_relaxed);
 }
 
-// One pass; false when the loop must end and the process shut down.
-bool display_pass() {
+// A frame pass counts even when nothing is built: the blink phase keeps time with it.
+void frame_pass() {
+    if (runtime_control.auto_display.load() != 0) build_frame();
+    frame_counter.fetch_add(1);
+}
+
+// One pass; false when the loop must end and the process shut down. frame_due flips every
+// pass, so a frame is built on every second pass (about every 32 ms).
+bool display_pass(bool& frame_due) {
     answer_display_pause();
     if (close_requested()) return false;
     store_bios_timer_tick();
+    const int32_t suspend = display_suspend.load();
+    if (suspend == display_suspended) {
+        platform::sleep_ms(suspended_pass_ms);
+        return true;
+    }
+    int32_t starting = 1;
+    // A compare-exchange, so that a command that ends right now (writing 0) is not undone.
+    if (suspend == 1 && display_suspend.compare_exchange_strong(starting, display_suspended)) {
+        frame_pass();
+        in_retrace.store(0);
+        return true;
+    }
     platform::sleep_ms(pass_sleep_ms);
+    retrace_latched.store(1);
+    in_retrace.store(1);
     platform::sleep_ms(retrace_sleep_ms);
     if (runtime_control.exit_now.load() != 0) {
         // Anyone still waiting for the display to acknowledge a pause is let go.
         runtime_control.display_pause.store(2);
         return false;
     }
+    frame_due = !frame_due;
+    if (frame_due) frame_pass();
+    in_retrace.store(0);
+    // The lock keys are polled on the passes between frames. The pipeline belongs to the
+    // window thread, which applies the states reported here.
+    if (!frame_due && display_suspend.load() == 0)
+        report_system_lock_states(platform::read_lock_states());
     return true;
 }
 
 } // namespace
 
 void display_thread() {
-    while (display_pass()) {
+    bool frame_due = false;
+    while (display_pass(frame_due)) {
     }
     run_shutdown();
 }

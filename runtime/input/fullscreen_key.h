@@ -1,6 +1,8 @@
 // The full-screen words shared with the renderer, and the full-screen key (Alt+Enter).
 #pragma once
 
+#include "runtime/display/frame_builder.h" // force_full_frame, set with every request
+
 #include <atomic>
 #include <cstdint>
 
@@ -11,8 +13,6 @@ inline std::atomic<int32_t> fullscreen_request{-1};    // the mode asked for; -1
 inline std::atomic<int32_t> fullscreen_smooth{0};      // 1: smoothed in full screen
 inline std::atomic<int32_t> fullscreen_allowed{0};     // -1 key disabled, 0 any, 1 or 2 only that
 inline std::atomic<int32_t> fullscreen_smooth_rule{0}; // 1 smoothed only, -1 unsmoothed only
-// Read by the display thread: the next frame is built whole.
-inline std::atomic<int32_t> force_full_frame{0};
 
 // The full-screen key: steps through windowed, stretched, stretched and smoothed, square
 // pixels, square pixels and smoothed, skipping states the two rules forbid. Returns false

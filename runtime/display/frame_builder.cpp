@@ -1,0 +1,154 @@
+// Building one frame: the pause handshake, choosing and releasing a slot, the frame's size.
+#include "runtime/display/frame_builder.h"
+
+#include "platform/clock.h"
+#include "runtime/core/control.h"
+#include "runtime/core/errors.h"
+#include "runtime/display/font_tables.h"
+#include "runtime/display/frame_builder_parts.h"
+#include "runtime/screen/pages.h"
+
+#include <cstring>
+
+namespace frame_builder_internal {
+
+void copy_shared_bytes(uint8_t* destination, uint8_t* source, std::size_t byte_count) {
+    std::size_t done = 0;
+    for (; done < byte_count && reinterpret_cast<uintptr_t>(source + done) % 8 != 0; ++done)
+        destination[done] = load_relaxed(source[done]);
+    for (; done + 8 <= byte_count; done += 8) {
+        const uint64_t word = load_relaxed(*reinterpret_cast<uint64_t*>(source + done));
+        std::memcpy(destination + done, &word, 8);
+    }
+    for (; done < byte_count; ++done)
+        destination[done] = load_relaxed(source[done]);
+}
+
+void fit_slot(FrameSlot& slot, int32_t width, int32_t height) {
+    const int64_t colour_count = int64_t{width} * height;
+    const int64_t byte_count = colour_count * 4;
+    if (slot.capacity < byte_count) {
+        delete[] slot.pixels;
+        slot.pixels = new uint32_t[colour_count];
+        slot.capacity = static_cast<int32_t>(byte_count);
+    }
+    slot.width = width;
+    slot.height = height;
+}
+
+FrameSlot* newest_finished_slot() {
+    FrameSlot* newest = nullptr;
+    for (FrameSlot& slot : frame_slots) {
+        const int32_t state = slot.state.load(std::memory_order_acquire);
+        if (state != frame_slot_ready && state != frame_slot_shown) continue;
+        if (newest == nullptr || slot.order > newest->order) newest = &slot;
+    }
+    return newest;
+}
+
+} // namespace frame_builder_internal
+
+namespace {
+
+using namespace frame_builder_internal;
+
+void answer_pause_request() {
+    int32_t requested = 1;
+    if (runtime_control.frame_builder_pause.compare_exchange_strong(requested, 2))
+        platform::sleep_ms(0);
+}
+
+// The oldest ready slot, unless a slot is free (then the last free one). The renderer may move
+// a ready slot to shown at the same moment, so the slot is taken with a compare-exchange and
+// the choice made again when the renderer won.
+FrameSlot* take_slot() {
+    for (;;) {
+        FrameSlot* choice = nullptr;
+        int32_t choice_state = 0;
+        for (FrameSlot& slot : frame_slots) {
+            if (slot.state.load(std::memory_order_acquire) != frame_slot_ready) continue;
+            if (choice == nullptr || slot.order < choice->order) {
+                choice = &slot;
+                choice_state = frame_slot_ready;
+            }
+        }
+        for (FrameSlot& slot : frame_slots) {
+            if (slot.state.load(std::memory_order_acquire) != frame_slot_free) continue;
+            choice = &slot;
+            choice_state = frame_slot_free;
+        }
+        if (choice == nullptr) return nullptr;
+        if (choice->state.compare_exchange_strong(choice_state, frame_slot_building,
+                                                  std::memory_order_acquire))
+            return choice;
+    }
+}
+
+bool is_palette_page(const ImageRecord& page) {
+    return page.bits_per_pixel >= 1 && page.bits_per_pixel <= 8;
+}
+
+// Frame size in pixels, or false for a page this builder cannot draw (a loaded font).
+bool frame_size_of(const ImageRecord& page, int32_t& width, int32_t& height) {
+    if (page.text == 0) {
+        width = page.width;
+        height = page.height;
+        return true;
+    }
+    if (page.font >= font_number_count || !builtin_glyph(page.font, 0)) return false;
+    width = page.width * font_char_width[page.font];
+    height = page.height * font_char_height[page.font];
+    return true;
+}
+
+bool build_page(ImageRecord& page, FrameSlot& slot) {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!frame_size_of(page, width, height)) return false;
+    built_frame_width.store(width);
+    built_frame_height.store(height);
+    if (page.text != 0) return build_text_frame(page, slot);
+    if (page.bits_per_pixel == 32) return build_true_colour_frame(page, slot);
+    if (is_palette_page(page)) return build_palette_frame(page, slot);
+    return false;
+}
+
+void publish(FrameSlot& slot) {
+    force_full_frame.store(0);
+    runtime_control.frame_compare_valid.store(1);
+    last_frame_order.store(slot.order);
+    slot.state.store(frame_slot_ready, std::memory_order_release);
+}
+
+void release(FrameSlot& slot) {
+    last_frame_order.store(slot.order);
+    slot.state.store(frame_slot_free, std::memory_order_release);
+}
+
+// False when no slot was free or ready.
+bool build_into_a_slot() {
+    FrameSlot* slot = take_slot();
+    if (slot == nullptr) {
+        alert_text("Software frame buffer: Failed to find available frame");
+        return false;
+    }
+    slot->order = frame_order_counter.fetch_add(1);
+    ImageRecord* page = display_page_record();
+    if (page != nullptr && build_page(*page, *slot))
+        publish(*slot);
+    else
+        release(*slot);
+    return true;
+}
+
+} // namespace
+
+void build_frame() {
+    answer_pause_request();
+    if (runtime_control.console_only.load() != 0) return;
+    // Without a slot the pass ends here, so a one-more-frame request waits for a real frame.
+    if (runtime_control.frame_builder_pause.load() == 0 && !build_into_a_slot()) return;
+    answer_pause_request();
+    int32_t one_more = -1;
+    runtime_control.auto_display.compare_exchange_strong(one_more, 0);
+}

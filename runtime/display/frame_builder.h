@@ -1,0 +1,26 @@
+// The frame builder: turns the display page into 32-bit frames in the frame ring.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Words the builder reads beside the RuntimeControl ones (auto_display, frame_builder_pause,
+// frame_compare_valid, blink_mode).
+//
+// force_full_frame: set by full-screen and display-mode changes; a graphics page is rebuilt on
+// the next frame even when unchanged. The builder clears it with every frame it produces.
+inline std::atomic<int32_t> force_full_frame{0};
+// Position of the page layer in the renderer's drawing order (0-4); 0: the layer is not
+// shown, so an unchanged page is never rebuilt.
+inline std::atomic<int32_t> software_layer_order{1};
+// Incremented by the display thread on every frame pass, whether or not a frame is built.
+// Bit 3 is the blink and cursor phase: it flips every 8 frame passes (about 256 ms).
+inline std::atomic<uint32_t> frame_counter{0};
+// Size in pixels of the last frame begun; the renderer maps mouse positions with it.
+inline std::atomic<int32_t> built_frame_width{0};
+inline std::atomic<int32_t> built_frame_height{0};
+
+// Builds at most one frame from the display page into a slot of the frame ring and marks it
+// ready. Called only by the display thread. Text pages are redrawn cell by cell where they
+// changed; unchanged pages produce no frame.
+void build_frame();
