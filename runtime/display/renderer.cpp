@@ -3,6 +3,7 @@
 
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/renderer_batch.h"
 #include "runtime/display/renderer_frames.h"
@@ -165,7 +166,7 @@ void draw_letterbox_bars(const DestinationRect& rect, PixelSize window) {
 void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& rect,
                  PixelSize window) {
     set_up_projection(window);
-    const int32_t software_pass = window_state.software_layer_order.load();
+    const int32_t software_pass = software_layer_order.load();
     for (int pass = 0; pass < pass_count; ++pass) {
         if (pass == 0) {
             if (window_state.fbo_supported.load() != 0) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

@@ -23,8 +23,8 @@ struct WindowState {
     std::atomic<int32_t> redraw_requested{0};
     std::atomic<double> redisplay_rate{60.0};
     std::atomic<int32_t> fbo_supported{0};
-    // Layer positions in the drawing order, 0 (not drawn) or 1-4.
-    std::atomic<int32_t> software_layer_order{1};
+    // Layer positions in the drawing order, 0 (not drawn) or 1-4; the page layer's own,
+    // software_layer_order, lives with the frame builder, which reads it too.
     std::atomic<int32_t> hardware_layer_order{2};
     std::atomic<int32_t> gl_layer_order{3};
     std::atomic<int32_t> hardware1_layer_order{4};
