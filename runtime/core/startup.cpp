@@ -15,6 +15,7 @@
 #include "runtime/display/font_tables.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/palette_tables.h"
+#include "runtime/display/window.h"
 #include "runtime/input/bios_keyboard_buffer.h"
 #include "runtime/input/key_seeding.h"
 #include "runtime/input/key_traps.h"
@@ -75,7 +76,5 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     fill_device_table();
     start_threads(module_body);
     wait_until_window_may_open();
-    // Until the window is built here, the first thread only waits for the process to end.
-    for (;;)
-        platform::sleep_ms(window_wait_poll_ms);
+    run_window(argc, argv);
 }

@@ -1,0 +1,87 @@
+// The program window's X id and its _NET_WM_ICON, set through a connection of our own.
+#include "platform/x11_window.h"
+
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::atomic<uint64_t> window_id{0}; // 0 until the window exists
+Display* window_display = nullptr;  // FreeGLUT's connection, used on the window thread only
+Atom delete_window_atom = None;
+
+Bool is_close_request(Display*, XEvent* event, XPointer) {
+    return event->type == ClientMessage &&
+           event->xclient.window == static_cast<Window>(window_id.load()) &&
+           static_cast<Atom>(event->xclient.data.l[0]) == delete_window_atom;
+}
+
+// FreeGLUT's connection belongs to the window thread; other threads talk to the X server
+// through this one, opened on first use and kept until the process ends.
+std::mutex own_display_lock;
+Display* own_display = nullptr;
+
+Display* open_own_display() {
+    if (own_display == nullptr) own_display = XOpenDisplay(nullptr);
+    return own_display;
+}
+
+} // namespace
+
+void remember_program_window() {
+    window_display = glXGetCurrentDisplay();
+    delete_window_atom = XInternAtom(window_display, "WM_DELETE_WINDOW", False);
+    window_id.store(static_cast<uint64_t>(glXGetCurrentDrawable()));
+}
+
+int take_close_requests() {
+    int count = 0;
+    XEvent event;
+    while (XCheckIfEvent(window_display, &event, is_close_request, nullptr))
+        ++count;
+    return count;
+}
+
+void wait_for_window_events(int timeout_ms) {
+    if (XPending(window_display) > 0) return;
+    pollfd connection{ConnectionNumber(window_display), POLLIN, 0};
+    poll(&connection, 1, timeout_ms);
+}
+
+std::optional<uint64_t> program_window_id() {
+    const uint64_t id = window_id.load();
+    if (id == 0) return std::nullopt;
+    return id;
+}
+
+bool set_program_window_icon(std::span<const IconPicture> pictures) {
+    const std::optional<uint64_t> window = program_window_id();
+    if (!window) return false;
+    // _NET_WM_ICON is an array of CARDINALs: width, height, then the ARGB pixels, for each
+    // picture in turn. Format-32 data travels as longs in Xlib, whatever their size.
+    std::vector<unsigned long> data;
+    for (const IconPicture& picture : pictures) {
+        data.push_back(static_cast<unsigned long>(picture.size_px));
+        data.push_back(static_cast<unsigned long>(picture.size_px));
+        data.insert(data.end(), picture.pixels.begin(), picture.pixels.end());
+    }
+    std::lock_guard lock(own_display_lock);
+    Display* display = open_own_display();
+    if (display == nullptr) return false;
+    const Atom icon_atom = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, static_cast<Window>(*window), icon_atom, XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
+    XSync(display, False);
+    return true;
+}
+
+} // namespace platform

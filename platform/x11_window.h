@@ -1,0 +1,36 @@
+// The program window's native side on X11: its window id and its icon.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace platform {
+
+// Window thread, right after the window is created with its GL context current: records the
+// X window id of the program window.
+void remember_program_window();
+
+// Window thread: takes the program window's close requests (WM_DELETE_WINDOW) out of the
+// window system's queue before FreeGLUT reads them, since FreeGLUT destroys a window it sees
+// one for; returns how many there were.
+int take_close_requests();
+
+// Window thread: waits until the window system has events for FreeGLUT or timeout_ms passed.
+void wait_for_window_events(int timeout_ms);
+
+// The program window's X id, once remember_program_window has run.
+std::optional<uint64_t> program_window_id();
+
+// A square 0xAARRGGBB picture, rows from the top.
+struct IconPicture {
+    int32_t size_px;
+    std::span<const uint32_t> pixels; // size_px x size_px values
+};
+
+// Sets the window's _NET_WM_ICON to the given pictures, through the layer's own connection,
+// so any thread may call it. False when the window is not known or the display cannot be
+// opened.
+bool set_program_window_icon(std::span<const IconPicture> pictures);
+
+} // namespace platform

@@ -1,0 +1,139 @@
+// Raw XInput2 key events for Pause, Ctrl+Break and Scroll Lock, handed to the window thread.
+#include "platform/x11_window_keys.h"
+
+#include "platform/x11_window.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+namespace {
+
+// Single-producer, single-consumer ring: the watcher thread writes events at write_index,
+// the window thread reads them at read_index; both indexes only grow and are taken modulo
+// the capacity. The writer publishes an event with a release store of write_index and the
+// reader frees its place with a release store of read_index. A full ring drops new events.
+constexpr size_t ring_capacity = 64;
+std::array<WatchedKeyEvent, ring_capacity> ring;
+std::atomic<size_t> write_index{0};
+std::atomic<size_t> read_index{0};
+
+void queue_event(WatchedKeyEvent event) {
+    const size_t write = write_index.load(std::memory_order_relaxed);
+    if (write - read_index.load(std::memory_order_acquire) == ring_capacity) return;
+    ring[write % ring_capacity] = event;
+    write_index.store(write + 1, std::memory_order_release);
+}
+
+struct WatchedKeycodes {
+    KeyCode pause;
+    KeyCode scroll_lock;
+    KeyCode left_ctrl;
+    KeyCode right_ctrl;
+};
+
+bool program_window_has_focus(Display* display) {
+    Window focus = None;
+    int revert_to = 0;
+    XGetInputFocus(display, &focus, &revert_to);
+    const std::optional<uint64_t> program = program_window_id();
+    return program && focus == static_cast<Window>(*program);
+}
+
+void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
+    bool ctrl_held[2] = {false, false};
+    bool break_down = false;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != xinput_opcode ||
+            !XGetEventData(display, cookie))
+            continue;
+        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        const bool down = cookie->evtype == XI_RawKeyPress;
+        const KeyCode keycode = static_cast<KeyCode>(raw->detail);
+        XFreeEventData(display, cookie);
+
+        if (keycode == keys.left_ctrl) ctrl_held[0] = down;
+        if (keycode == keys.right_ctrl) ctrl_held[1] = down;
+        if (keycode != keys.pause && keycode != keys.scroll_lock) continue;
+        if (!program_window_has_focus(display)) continue;
+        if (keycode == keys.scroll_lock) {
+            queue_event({WatchedKey::scroll_lock, down});
+        } else if (down && (ctrl_held[0] || ctrl_held[1])) {
+            break_down = true;
+            queue_event({WatchedKey::ctrl_break, true});
+        } else if (!down && break_down) {
+            break_down = false; // the release of Ctrl+Break is not reported
+        } else {
+            queue_event({WatchedKey::pause, down});
+        }
+    }
+}
+
+// Keyboard-state queries from the window thread use a connection of their own.
+std::mutex state_display_lock;
+Display* state_display = nullptr;
+
+bool keycode_down(const char (&keymap)[32], KeyCode keycode) {
+    return keycode != 0 && (keymap[keycode / 8] & (1 << (keycode % 8))) != 0;
+}
+
+} // namespace
+
+bool enter_key_held() {
+    std::lock_guard lock(state_display_lock);
+    if (state_display == nullptr) state_display = XOpenDisplay(nullptr);
+    if (state_display == nullptr) return false;
+    char keymap[32] = {};
+    XQueryKeymap(state_display, keymap);
+    return keycode_down(keymap, XKeysymToKeycode(state_display, XK_Return)) ||
+           keycode_down(keymap, XKeysymToKeycode(state_display, XK_KP_Enter));
+}
+
+bool start_watching_window_keys() {
+    // The watcher blocks in XNextEvent, so it gets a connection no other thread touches.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    int opcode = 0;
+    int first_event = 0;
+    int first_error = 0;
+    int major = 2;
+    int minor = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error) ||
+        XIQueryVersion(display, &major, &minor) != Success) {
+        XCloseDisplay(display);
+        return false;
+    }
+    unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(mask_bits, XI_RawKeyPress);
+    XISetMask(mask_bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, sizeof(mask_bits), mask_bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XSync(display, False);
+    const WatchedKeycodes keys{
+        XKeysymToKeycode(display, XK_Pause),
+        XKeysymToKeycode(display, XK_Scroll_Lock),
+        XKeysymToKeycode(display, XK_Control_L),
+        XKeysymToKeycode(display, XK_Control_R),
+    };
+    std::thread(watch, display, opcode, keys).detach();
+    return true;
+}
+
+std::optional<WatchedKeyEvent> take_watched_key_event() {
+    const size_t read = read_index.load(std::memory_order_relaxed);
+    if (read == write_index.load(std::memory_order_acquire)) return std::nullopt;
+    const WatchedKeyEvent event = ring[read % ring_capacity];
+    read_index.store(read + 1, std::memory_order_release);
+    return event;
+}
+
+} // namespace platform

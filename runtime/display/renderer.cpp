@@ -1,0 +1,225 @@
+// The display and reshape callbacks: frame choice, window sizing, full screen and drawing.
+#include "runtime/display/renderer.h"
+
+#include "runtime/core/control.h"
+#include "runtime/core/errors.h"
+#include "runtime/display/frame_builder.h"
+#include "runtime/display/frame_ring.h"
+#include "runtime/display/renderer_batch.h"
+#include "runtime/display/renderer_frames.h"
+#include "runtime/display/renderer_layout.h"
+#include "runtime/display/renderer_texture.h"
+#include "runtime/display/window_state.h"
+#include "runtime/input/fullscreen_key.h"
+
+// GLEW must come before any other OpenGL header.
+#include <GL/glew.h>
+
+#include <GL/freeglut.h>
+
+#include <optional>
+
+namespace {
+
+constexpr int pass_count = 6;
+constexpr int letterbox_pass = 5;
+constexpr uint8_t suspended_by_pause_key = 1;
+
+bool drawing = false; // re-entry guard
+std::optional<int> last_drawn_slot;
+int64_t last_drawn_frame_order = -1;
+bool projection_set = false;
+int64_t software_frame_texture = 0;
+uint32_t black_texture = 0;
+
+PixelSize window_size() {
+    return {window_state.window_width.load(), window_state.window_height.load()};
+}
+
+bool fullscreen_request_pending() {
+    return fullscreen_request.load() >= 0;
+}
+
+void resize_window(PixelSize size) {
+    window_state.window_resized_by_renderer.store(1);
+    glutReshapeWindow(size.width, size.height);
+    glutPostRedisplay();
+}
+
+void size_window_to_frame(PixelSize frame) {
+    const PixelSize shown{window_state.shown_frame_width.load(),
+                          window_state.shown_frame_height.load()};
+    const WindowSizing sizing{
+        .window = window_size(),
+        .prev_window = {window_state.prev_window_width.load(),
+                        window_state.prev_window_height.load()},
+        .frame = frame,
+        .window_aspect_set = window_state.window_aspect_set.load(),
+        .resize_mode = window_state.resize_mode.load(),
+        .snap_window_to_frame = window_state.snap_window_to_frame.load() != 0,
+        .frame_size_changed = !(frame == shown),
+    };
+    window_state.frame_aspect.store(static_cast<float>(frame.width) /
+                                    static_cast<float>(frame.height));
+    window_state.shown_frame_width.store(frame.width);
+    window_state.shown_frame_height.store(frame.height);
+    const std::optional<WindowResize> resize = window_resize_for_frame(sizing);
+    if (!resize) return;
+    if (resize->keeps_aspect)
+        window_state.window_aspect_set.store(static_cast<float>(resize->size.width) /
+                                             static_cast<float>(resize->size.height));
+    resize_window(resize->size);
+}
+
+void carry_out_fullscreen_request(PixelSize frame) {
+    const int32_t request = fullscreen_request.load();
+    const int32_t mode = fullscreen_mode.load();
+    if (request == 0 && mode != 0) {
+        resize_window(frame);
+        fullscreen_mode.store(0);
+    } else if (request != 0 && mode == 0) {
+        glutFullScreen();
+        fullscreen_mode.store(request);
+    } else if (request != 0) {
+        // Already full screen: only the way the frame is fitted changes.
+        fullscreen_mode.store(request);
+    }
+    fullscreen_request.store(-1);
+}
+
+void set_up_projection(PixelSize window) {
+    if (projection_set) return;
+    glViewport(0, 0, window.width, window.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, window.width, window.height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    forget_draw_state();
+    projection_set = true;
+}
+
+// Texture coordinates sample texel centres nudged inwards, so no neighbouring texel leaks
+// in at the edges.
+TexturedQuad quad_for(const DestinationRect& rect, const HardwareImage& image) {
+    const float texture_width = static_cast<float>(image.texture_width);
+    const float texture_height = static_cast<float>(image.texture_height);
+    return {
+        .left = static_cast<float>(rect.left),
+        .top = static_cast<float>(rect.top),
+        .right = static_cast<float>(rect.right + 1),
+        .bottom = static_cast<float>(rect.bottom + 1),
+        .tex_left = 0.01f / texture_width,
+        .tex_top = 0.01f / texture_height,
+        .tex_right = (static_cast<float>(image.width - 1) + 0.99f) / texture_width,
+        .tex_bottom = (static_cast<float>(image.height - 1) + 0.99f) / texture_height,
+    };
+}
+
+void draw_software_frame(const FrameSlot& slot, int slot_index, const DestinationRect& rect,
+                         int pass) {
+    if (last_drawn_slot != slot_index && software_frame_texture != 0) {
+        free_hardware_image(software_frame_texture);
+        software_frame_texture = 0;
+    }
+    if (software_frame_texture == 0)
+        software_frame_texture = create_hardware_image(slot.pixels, slot.width, slot.height);
+    if (software_frame_texture == 0) {
+        alert_text("Invalid software_screen_hardware_frame!!");
+        return;
+    }
+    const HardwareImage* image = hardware_image(software_frame_texture);
+    if (image == nullptr) {
+        alert_text("Invalid software_screen_hardware_frame!");
+        return;
+    }
+    batch_quad(quad_for(rect, *image),
+               {.texture = image->texture, .smooth = rect.smooth, .blend = pass > 1});
+}
+
+void draw_letterbox_bars(const DestinationRect& rect, PixelSize window) {
+    if (rect.letterbox == Letterbox::none) return;
+    if (black_texture == 0) {
+        const uint32_t black = 0xFF000000;
+        glGenTextures(1, &black_texture);
+        glBindTexture(GL_TEXTURE_2D, black_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &black);
+        forget_draw_state();
+    }
+    const float width = static_cast<float>(window.width);
+    const float height = static_cast<float>(window.height);
+    const DrawState state{.texture = black_texture};
+    if (rect.letterbox == Letterbox::left_right) {
+        batch_quad({0, 0, static_cast<float>(rect.left), height, 0, 0, 1, 1}, state);
+        batch_quad({static_cast<float>(rect.right + 1), 0, width, height, 0, 0, 1, 1}, state);
+    } else {
+        batch_quad({0, 0, width, static_cast<float>(rect.top), 0, 0, 1, 1}, state);
+        batch_quad({0, static_cast<float>(rect.bottom + 1), width, height, 0, 0, 1, 1}, state);
+    }
+}
+
+void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& rect,
+                 PixelSize window) {
+    set_up_projection(window);
+    const int32_t software_pass = software_layer_order.load();
+    for (int pass = 0; pass < pass_count; ++pass) {
+        if (pass == 0) {
+            if (window_state.fbo_supported.load() != 0) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        if (pass == software_pass) draw_software_frame(slot, slot_index, rect, pass);
+        if (pass == letterbox_pass) draw_letterbox_bars(rect, window);
+        flush_batch();
+    }
+}
+
+void draw_frame() {
+    const std::optional<int> chosen = take_newest_frame(frame_slots);
+    if (!chosen) return;
+    const int64_t frame_order = last_frame_order.load();
+    if (chosen == last_drawn_slot && frame_order == last_drawn_frame_order &&
+        !fullscreen_request_pending() && window_state.redraw_requested.load() == 0)
+        return;
+
+    const FrameSlot& slot = frame_slots[*chosen];
+    const PixelSize frame{slot.width, slot.height};
+    window_state.redraw_requested.store(0);
+    if (fullscreen_mode.load() == 0 && !fullscreen_request_pending()) size_window_to_frame(frame);
+    if (window_state.window_resized_by_renderer.load() == 0 && fullscreen_request_pending())
+        carry_out_fullscreen_request(frame);
+
+    const PixelSize window = window_size();
+    const DestinationRect rect =
+        destination_rect(window, frame,
+                         scaling_rule(fullscreen_mode.load(), window_state.resize_mode.load(),
+                                      fullscreen_smooth.load()));
+    draw_passes(slot, *chosen, rect, window);
+
+    last_drawn_slot = chosen;
+    last_drawn_frame_order = frame_order;
+    if ((runtime_control.suspend_requested.load() & suspended_by_pause_key) == 0) glutSwapBuffers();
+}
+
+} // namespace
+
+void display_callback() {
+    if (drawing) return;
+    drawing = true;
+    draw_frame();
+    drawing = false;
+}
+
+void reshape_callback(int width, int height) {
+    window_state.prev_window_width.store(window_state.window_width.exchange(width));
+    window_state.prev_window_height.store(window_state.window_height.exchange(height));
+    window_state.resize_event.store(1);
+    window_state.window_resized_by_renderer.store(0);
+    window_state.redraw_requested.store(1);
+    projection_set = false;
+}

@@ -1,0 +1,78 @@
+// The window's keyboard callbacks: FreeGLUT keys into the key pipeline.
+#include "runtime/display/window_keys.h"
+
+#include "platform/x11_window_keys.h"
+#include "runtime/input/key_pipeline.h"
+
+#include <GL/freeglut.h>
+
+#include <array>
+
+namespace {
+
+constexpr unsigned char enter_character = 13;
+
+// The code each character key went down as, so that its release names the same key even when
+// the modifiers changed in between (Ctrl let go before the letter).
+std::array<KeyCode, 256> pressed_as{};
+
+HeldModifiers held_modifiers(unsigned char character) {
+    const int modifiers = glutGetModifiers();
+    const bool ctrl = (modifiers & GLUT_ACTIVE_CTRL) != 0;
+    return {.ctrl = ctrl,
+            .shift = (modifiers & GLUT_ACTIVE_SHIFT) != 0,
+            .enter = ctrl && character == enter_character && platform::enter_key_held()};
+}
+
+void character_down(unsigned char character, int, int) {
+    const KeyCode code = character_key_code(character, held_modifiers(character));
+    pressed_as[character] = code;
+    key_down(code);
+}
+
+void character_up(unsigned char character, int, int) {
+    KeyCode code = pressed_as[character];
+    if (code == 0) code = character_key_code(character, held_modifiers(character));
+    pressed_as[character] = 0;
+    key_up(code);
+}
+
+void special_down(int key, int, int) {
+    if (const std::optional<WindowKeyCode> code = special_key_code(key)) key_down(*code);
+}
+
+void special_up(int key, int, int) {
+    if (const std::optional<WindowKeyCode> code = special_key_code(key)) key_up(*code);
+}
+
+KeyCode code_of(platform::WatchedKey key) {
+    switch (key) {
+    case platform::WatchedKey::pause:
+        return key_code::pause;
+    case platform::WatchedKey::ctrl_break:
+        return key_code::ctrl_break;
+    case platform::WatchedKey::scroll_lock:
+        return key_code::scroll_lock_key;
+    }
+    return key_code::pause;
+}
+
+} // namespace
+
+void deliver_watched_keys() {
+    while (const std::optional<platform::WatchedKeyEvent> event =
+               platform::take_watched_key_event()) {
+        if (event->down)
+            key_down(code_of(event->key));
+        else
+            key_up(code_of(event->key));
+    }
+}
+
+void register_keyboard_callbacks() {
+    platform::start_watching_window_keys();
+    glutKeyboardFunc(character_down);
+    glutKeyboardUpFunc(character_up);
+    glutSpecialFunc(special_down);
+    glutSpecialUpFunc(special_up);
+}

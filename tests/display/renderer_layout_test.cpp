@@ -1,0 +1,145 @@
+// Where the renderer puts a frame in the window and what size it gives the window.
+#include "runtime/display/renderer_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr PixelSize text_frame{640, 400};
+
+struct RectCase {
+    const char* name;
+    PixelSize window;
+    ScalingRule rule;
+    DestinationRect expected;
+};
+
+TEST(RendererLayout, DestinationRectangleFitsTheFrameAsTheRuleSays) {
+    const ScalingRule square_pixels = scaling_rule(2, 0, 0);
+    const ScalingRule stretched = scaling_rule(1, 0, 1);
+    const ScalingRule fixed_window = scaling_rule(0, 0, 0);
+    const RectCase cases[] = {
+        {"window of the frame's size",
+         {640, 400},
+         square_pixels,
+         {0, 0, 639, 399, 640, 400, 1.0f, 1.0f, Letterbox::none, false}},
+        {"wide screen, square pixels: bars left and right",
+         {1920, 1080},
+         square_pixels,
+         {96, 0, 1823, 1079, 1728, 1080, 2.7f, 2.7f, Letterbox::left_right, false}},
+        {"tall screen, square pixels: bars above and below",
+         {1280, 1024},
+         square_pixels,
+         {0, 112, 1279, 911, 1280, 800, 2.0f, 2.0f, Letterbox::top_bottom, false}},
+        {"same aspect, square pixels: whole screen",
+         {1280, 800},
+         square_pixels,
+         {0, 0, 1279, 799, 1280, 800, 2.0f, 2.0f, Letterbox::none, false}},
+        {"stretched and smoothed",
+         {1920, 1080},
+         stretched,
+         {0, 0, 1919, 1079, 1920, 1080, 3.0f, 2.7f, Letterbox::none, true}},
+        {"no scaling: frame at the top-left corner",
+         {800, 500},
+         fixed_window,
+         {0, 0, 639, 399, 640, 400, 1.0f, 1.0f, Letterbox::none, false}},
+        {"resize mode 2 smooths the stretched frame",
+         {800, 500},
+         scaling_rule(0, 2, 0),
+         {0, 0, 799, 499, 800, 500, 1.25f, 1.25f, Letterbox::none, true}},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DestinationRect rect = destination_rect(c.window, text_frame, c.rule);
+        EXPECT_EQ(rect.left, c.expected.left);
+        EXPECT_EQ(rect.top, c.expected.top);
+        EXPECT_EQ(rect.right, c.expected.right);
+        EXPECT_EQ(rect.bottom, c.expected.bottom);
+        EXPECT_EQ(rect.width, c.expected.width);
+        EXPECT_EQ(rect.height, c.expected.height);
+        EXPECT_FLOAT_EQ(rect.scale_x, c.expected.scale_x);
+        EXPECT_FLOAT_EQ(rect.scale_y, c.expected.scale_y);
+        EXPECT_EQ(rect.letterbox, c.expected.letterbox);
+        EXPECT_EQ(rect.smooth, c.expected.smooth);
+    }
+}
+
+TEST(RendererLayout, FramePixelsMapToWindowPixelsWithoutGaps) {
+    const DestinationRect rect = destination_rect({1920, 1080}, text_frame, scaling_rule(2, 0, 0));
+    // Pixel x covers left + x * 2.7 up to left + (x + 1) * 2.7 - 1, truncated.
+    EXPECT_EQ(right_edge_of_frame_pixel(rect, 0), 96 + 2 - 1);
+    EXPECT_EQ(right_edge_of_frame_pixel(rect, 9), 96 + 27 - 1);
+    EXPECT_EQ(right_edge_of_frame_pixel(rect, 639), rect.right);
+}
+
+struct SizingCase {
+    const char* name;
+    WindowSizing sizing;
+    std::optional<PixelSize> expected;
+};
+
+TEST(RendererLayout, WindowSizeFollowsTheFrame) {
+    const SizingCase cases[] = {
+        {"fixed window dragged larger snaps back",
+         {.window = {800, 500}, .prev_window = {640, 400}, .frame = text_frame},
+         PixelSize{640, 400}},
+        {"fixed window of the frame's size stays",
+         {.window = {640, 400}, .prev_window = {640, 400}, .frame = text_frame},
+         std::nullopt},
+        {"no snapping: a different size stays while the frame keeps its size",
+         {.window = {800, 500},
+          .prev_window = {640, 400},
+          .frame = text_frame,
+          .snap_window_to_frame = false},
+         std::nullopt},
+        {"no snapping: a new frame size resizes the window",
+         {.window = {640, 400},
+          .prev_window = {640, 400},
+          .frame = {320, 200},
+          .snap_window_to_frame = false,
+          .frame_size_changed = true},
+         PixelSize{320, 200}},
+        {"resizable, widened: the height follows the width",
+         {.window = {800, 400}, .prev_window = {640, 400}, .frame = text_frame, .resize_mode = 1},
+         PixelSize{800, 500}},
+        {"resizable, made taller: the width follows the height",
+         {.window = {640, 800}, .prev_window = {640, 400}, .frame = text_frame, .resize_mode = 1},
+         PixelSize{1280, 800}},
+        {"resizable, both changed: the larger change wins",
+         {.window = {1000, 450}, .prev_window = {640, 400}, .frame = text_frame, .resize_mode = 2},
+         PixelSize{1000, 625}},
+        {"resizable, equal changes: the height wins",
+         {.window = {740, 500}, .prev_window = {640, 400}, .frame = text_frame, .resize_mode = 1},
+         PixelSize{800, 500}},
+        {"resizable with the frame's aspect stays when not snapping",
+         {.window = {800, 500},
+          .prev_window = {800, 400},
+          .frame = text_frame,
+          .resize_mode = 1,
+          .snap_window_to_frame = false},
+         std::nullopt},
+        {"resizable with the frame's aspect still snaps back while snapping",
+         {.window = {800, 500}, .prev_window = {800, 400}, .frame = text_frame, .resize_mode = 1},
+         PixelSize{640, 400}},
+        {"resizable at the aspect the renderer last asked for stays",
+         {.window = {801, 500},
+          .prev_window = {800, 500},
+          .frame = text_frame,
+          .window_aspect_set = 801.0f / 500.0f,
+          .resize_mode = 1,
+          .snap_window_to_frame = false},
+         std::nullopt},
+    };
+    for (const SizingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<WindowResize> resize = window_resize_for_frame(c.sizing);
+        ASSERT_EQ(resize.has_value(), c.expected.has_value());
+        if (resize) {
+            EXPECT_EQ(resize->size, *c.expected);
+            EXPECT_EQ(resize->keeps_aspect,
+                      c.sizing.resize_mode != 0 && !(*c.expected == c.sizing.frame));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+"""End-to-end tests of the window on the real runtime: the demo module's window, its title
+and icon, its page read back as text, and closing it. Run under an X display:
+    DEMO_SCREEN=build/demo_screen DUMP_FONT=build/dump_font8x16 python3 demo_screen_e2e.py"""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import x11_harness as x11  # noqa: E402
+
+TITLE = "Pourcentage demo"
+ECHO_ROW = 13
+BANNER_BLUE = 0x0000AA
+READ_TIMEOUT_S = 10
+
+# The demo's page as it must read back, row by row (25 rows of 80 columns).
+EXPECTED_PAGE = [""] * 25
+EXPECTED_PAGE[0] = "╔" + "═" * 78 + "╗"
+EXPECTED_PAGE[1] = "║" + " " * 27 + "Démonstration de l'écran" + " " * 27 + "║"
+EXPECTED_PAGE[2] = "╚" + "═" * 78 + "╝"
+EXPECTED_PAGE[4] = "votre pourcentage sans virgule : 12"
+EXPECTED_PAGE[5] = "votre apport : 250"
+EXPECTED_PAGE[6] = "280 euros"
+EXPECTED_PAGE[8] = "Caractères : àâçéèêëîïôùûü ½ ¼ ░▒▓ ÷ ±"
+EXPECTED_PAGE[11] = "Touches :"
+EXPECTED_PAGE[24] = "R recommence, Q termine"
+EXPECTED_PAGE = [line.ljust(80) for line in EXPECTED_PAGE]
+EXIT_TIMEOUT_S = 15
+ICON_TILE_COLOUR = 0xFF102060
+
+
+class DemoWindow(unittest.TestCase):
+    def setUp(self):
+        # The command line ends the title, so each run finds its own window.
+        self.tag = f" {os.getpid()}"
+        self.program = subprocess.Popen([os.environ["DEMO_SCREEN"], self.tag.strip()],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(self.stop_program)
+        self.window = x11.find_window(TITLE + self.tag)
+
+    def stop_program(self):
+        if self.program.poll() is None:
+            self.program.kill()
+        self.program.communicate()
+
+    def wait_for_exit(self):
+        try:
+            return self.program.wait(timeout=EXIT_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the program did not end within {EXIT_TIMEOUT_S} s")
+
+    def read_screen(self, until, timeout_s=READ_TIMEOUT_S):
+        """Captures and decodes the window until `until(lines)` holds; the last reading."""
+        deadline = time.monotonic() + timeout_s
+        while True:
+            lines = x11.decode_screen(x11.capture(self.window), self.font)
+            if until(lines) or time.monotonic() > deadline:
+                return lines
+            time.sleep(0.1)
+
+    def show_window(self):
+        x11.move_onto_screen(self.window)
+        self.font = x11.load_font(os.environ["DUMP_FONT"])
+        self.read_screen(lambda lines: lines == EXPECTED_PAGE)
+
+    def test_page_reads_back_exactly(self):
+        self.show_window()
+        lines = self.read_screen(lambda lines: lines == EXPECTED_PAGE)
+        self.assertEqual(lines, EXPECTED_PAGE)
+
+    def test_typed_keys_reach_the_key_pipeline_as_mapped(self):
+        self.show_window()
+        x11.type_keys(self.window, "ctrl+a", "ctrl+shift+a", "ctrl+Return", "Delete", "F11",
+                      "Left", "x")
+        expected = "97 65 13 21248 34048 19200 120"
+        lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == expected)
+        self.assertEqual(lines[ECHO_ROW - 1].strip(), expected)
+
+    def test_scroll_lock_reaches_the_key_pipeline(self):
+        self.show_window()
+        x11.type_keys(self.window, "Scroll_Lock")
+        lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == "100302")
+        self.assertEqual(lines[ECHO_ROW - 1].strip(), "100302")
+
+    def test_fixed_window_returns_to_the_frame_size(self):
+        self.show_window()
+        x11.resize(self.window, 800, 500)
+        x11.wait_for_geometry(self.window, lambda g: g[2:] == (800, 500), timeout_s=2)
+        _, _, width, height = x11.wait_for_geometry(self.window, lambda g: g[2:] == (640, 400))
+        self.assertEqual((width, height), (640, 400))
+        self.assertEqual(self.read_screen(lambda lines: lines == EXPECTED_PAGE), EXPECTED_PAGE)
+
+    def test_title_set_again_changes_the_window_title(self):
+        self.show_window()
+        x11.type_keys(self.window, "t")
+        self.assertEqual(x11.find_window("Pourcentage demo, titre 2" + self.tag, timeout_s=5), self.window)
+
+    def test_alt_enter_steps_through_full_screen_modes_and_back(self):
+        self.show_window()
+        _, _, screen_width, screen_height = x11.window_geometry("root")
+        screen = (screen_width, screen_height)
+        # Stretched: the banner's blue reaches the screen's top rows. Without a window manager
+        # the full-screen window may land off the origin, so it is moved there to be captured.
+        x11.type_keys(self.window, "alt+Return")
+        self.assertEqual(x11.wait_for_geometry(self.window, lambda g: g[2:] == screen)[2:],
+                         screen)
+        x11.move_onto_screen(self.window, 0, 0)
+        rows = self.capture_until(lambda rows: BANNER_BLUE in rows[4])
+        self.assertIn(BANNER_BLUE, rows[4])
+        # Stretched and smoothed, then square pixels: black bars above and below.
+        x11.type_keys(self.window, "alt+Return", "alt+Return")
+        frame_height = screen_width * 400 // 640
+        bar = (screen_height - frame_height) // 2
+        rows = self.capture_until(lambda rows: BANNER_BLUE not in rows[4])
+        self.assertEqual(set(rows[bar - 1]) | set(rows[bar + frame_height]), {0})
+        self.assertIn(BANNER_BLUE, rows[bar + 4])
+        # Square pixels smoothed, then windowed again at the frame's size.
+        x11.type_keys(self.window, "alt+Return", "alt+Return")
+        _, _, width, height = x11.wait_for_geometry(self.window, lambda g: g[2:] == (640, 400))
+        self.assertEqual((width, height), (640, 400))
+
+    def capture_until(self, condition, timeout_s=READ_TIMEOUT_S):
+        deadline = time.monotonic() + timeout_s
+        while True:
+            _, _, rows = x11.capture(self.window)
+            if condition(rows) or time.monotonic() > deadline:
+                return rows
+            time.sleep(0.1)
+
+    def test_ctrl_break_ends_the_program_with_status_0(self):
+        self.show_window()
+        x11.type_keys(self.window, "ctrl+Pause")
+        self.assertEqual(self.wait_for_exit(), 0)
+
+    def test_window_has_the_text_screen_size_and_the_built_in_icon(self):
+        _, _, width, height = x11.window_geometry(self.window)
+        self.assertEqual((width, height), (640, 400))
+        # _NET_WM_ICON: width, height and the pixels of each picture, large one first.
+        icon = []
+        deadline = time.monotonic() + 10
+        while len(icon) == 0 and time.monotonic() < deadline:
+            icon = x11.property_cardinals(self.window, "_NET_WM_ICON")
+            time.sleep(0.05)
+        self.assertEqual(len(icon), 2 + 32 * 32 + 2 + 16 * 16)
+        self.assertEqual(icon[0:2], [32, 32])
+        self.assertEqual(icon[2 + 32 * 32:2 + 32 * 32 + 2], [16, 16])
+        self.assertEqual(icon[2], ICON_TILE_COLOUR)
+        self.assertEqual(len(set(icon[2:2 + 32 * 32])), 2, "a sign on a tile: two colours")
+
+    def test_close_button_ends_the_program_with_status_0(self):
+        x11.send_close_request(self.window)
+        self.assertEqual(self.wait_for_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,208 @@
+"""Drives a program window under X: find it by title, move it, capture it, read it back as
+80 x 25 characters, type into it and ask it to close. Python standard library plus xwininfo,
+xdotool, xprop and xwd."""
+
+import ctypes
+import ctypes.util
+import re
+import struct
+import subprocess
+import time
+
+COLUMNS = 80
+ROWS = 25
+CELL_WIDTH = 8
+CELL_HEIGHT = 16
+
+
+def find_window(title, timeout_s=20.0):
+    """The id of the top-level window titled exactly `title`. xwininfo is used rather than
+    xdotool search, which cannot match titles stored as UTF-8."""
+    deadline = time.monotonic() + timeout_s
+    pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + re.escape(title) + r'":', re.MULTILINE)
+    while time.monotonic() < deadline:
+        tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
+                              text=True, errors="replace").stdout
+        match = pattern.search(tree)
+        if match:
+            return int(match.group(1), 16)
+        time.sleep(0.05)
+    raise AssertionError(f"no window titled {title!r} appeared in {timeout_s} s")
+
+
+def window_info(window):
+    """xwininfo's description of the window; "root" names the root window."""
+    which = ["-root"] if window == "root" else ["-id", str(window)]
+    return subprocess.run(["xwininfo", *which], capture_output=True, text=True,
+                          check=True).stdout
+
+
+def window_geometry(window):
+    """(x, y, width, height) of the window's client area on the root window."""
+    info = window_info(window)
+    values = {}
+    for key, name in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                      ("width", "Width"), ("height", "Height")):
+        values[key] = int(re.search(r"^\s*" + name + r":\s*(-?\d+)", info, re.M).group(1))
+    return values["x"], values["y"], values["width"], values["height"]
+
+
+def wait_for_geometry(window, condition, timeout_s=10.0):
+    deadline = time.monotonic() + timeout_s
+    geometry = window_geometry(window)
+    while not condition(geometry) and time.monotonic() < deadline:
+        time.sleep(0.05)
+        geometry = window_geometry(window)
+    return geometry
+
+
+def move_onto_screen(window, x=20, y=20, timeout_s=10.0):
+    """With no window manager FreeGLUT puts a window at (-1, -1), where capturing it fails;
+    an unmapped window cannot be captured either, so this also waits for it to be shown."""
+    deadline = time.monotonic() + timeout_s
+    while "IsViewable" not in window_info(window) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    subprocess.run(["xdotool", "windowmove", "--sync", str(window), str(x), str(y)], check=True)
+    wait_for_geometry(window, lambda g: g[:2] == (x, y))
+
+
+def resize(window, width, height):
+    subprocess.run(["xdotool", "windowsize", str(window), str(width), str(height)], check=True)
+
+
+def type_keys(window, *keys):
+    """Gives the window the focus and presses each key (xdotool key names) in turn."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "key", "--delay", "60",
+                    *keys], check=True)
+
+
+def property_cardinals(window, name):
+    """A CARDINAL property of the window as a list of numbers (empty when it is not set)."""
+    # An explicit format keeps xprop from drawing _NET_WM_ICON as a picture.
+    output = subprocess.run(["xprop", "-id", str(window), "-f", name, "32c", " = $0+\n", name],
+                            capture_output=True, text=True).stdout
+    if "=" not in output:
+        return []
+    return [int(value) for value in re.findall(r"\d+", output.split("=", 1)[1])]
+
+
+def capture(window):
+    """The window's pixels as (width, height, rows of 0xRRGGBB values)."""
+    dump = subprocess.run(["xwd", "-id", str(window), "-silent"], capture_output=True,
+                          check=True).stdout
+    return parse_xwd(dump)
+
+
+def parse_xwd(dump):
+    header = struct.unpack(">25I", dump[:100])
+    (header_size, _version, _format, _depth, width, height, _xoffset, byte_order, _unit,
+     _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask,
+     blue_mask, _bits_per_rgb, _entries, colour_count) = header[:20]
+    if bits_per_pixel != 32:
+        raise AssertionError(f"expected a 32-bit capture, got {bits_per_pixel} bits per pixel")
+    data = dump[header_size + colour_count * 12:]
+    order = "<" if byte_order == 0 else ">"
+    rows = []
+    for y in range(height):
+        line = data[y * bytes_per_line:y * bytes_per_line + width * 4]
+        values = struct.unpack(f"{order}{width}I", line)
+        rows.append([rgb_of(v, red_mask, green_mask, blue_mask) for v in values])
+    return width, height, rows
+
+
+def rgb_of(value, red_mask, green_mask, blue_mask):
+    def channel(mask):
+        shift = (mask & -mask).bit_length() - 1
+        return (value & mask) >> shift
+    return (channel(red_mask) << 16) | (channel(green_mask) << 8) | channel(blue_mask)
+
+
+def load_font(dump_program):
+    """Glyph patterns of the 8 x 16 font: 16 row bytes per code, from the dump tool."""
+    lines = subprocess.run([dump_program], capture_output=True, text=True,
+                           check=True).stdout.split()
+    return [bytes.fromhex(line) for line in lines]
+
+
+def glyph_lookup(font):
+    """Pattern -> code; a pattern drawn by several codes reads as the plainest one."""
+    preferred = list(range(32, 127)) + list(range(128, 256)) + list(range(0, 32)) + [127]
+    lookup = {}
+    for code in preferred:
+        lookup.setdefault(font[code], code)
+    return lookup
+
+
+def decode_cell(rows, left, top, lookup):
+    """The code whose glyph draws the cell, trying each of its two colours as the foreground;
+    None when no glyph matches. A cell of one colour reads as a space (a full block in the
+    background's colour looks the same)."""
+    colours = {}
+    for y in range(top, top + CELL_HEIGHT):
+        for x in range(left, left + CELL_WIDTH):
+            colours[rows[y][x]] = colours.get(rows[y][x], 0) + 1
+    if len(colours) == 1:
+        return 32
+    if len(colours) > 2:
+        return None
+    for foreground in sorted(colours, key=colours.get):
+        pattern = bytes(
+            sum(0x80 >> x for x in range(CELL_WIDTH) if rows[top + y][left + x] == foreground)
+            for y in range(CELL_HEIGHT))
+        if pattern in lookup:
+            return lookup[pattern]
+    return None
+
+
+def decode_screen(capture_result, font):
+    """The captured 640 x 400 text screen as 25 lines of 80 characters (code page 437
+    decoded; '\\ufffd' where no glyph matches)."""
+    width, height, rows = capture_result
+    if (width, height) != (COLUMNS * CELL_WIDTH, ROWS * CELL_HEIGHT):
+        raise AssertionError(f"window is {width} x {height}, not a 80 x 25 text screen")
+    lookup = glyph_lookup(font)
+    lines = []
+    for row in range(ROWS):
+        codes = [decode_cell(rows, column * CELL_WIDTH, row * CELL_HEIGHT, lookup)
+                 for column in range(COLUMNS)]
+        lines.append("".join("\ufffd" if code is None else bytes([code]).decode("cp437")
+                             for code in codes))
+    return lines
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_close_request(window):
+    """What a window manager's close button sends: WM_PROTOCOLS / WM_DELETE_WINDOW."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_Event)]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise AssertionError("cannot open the X display")
+    client_message = 33
+    event = _Event()
+    event.client.type = client_message
+    event.client.window = window
+    event.client.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.client.format = 32
+    event.client.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.client.data[1] = 0  # CurrentTime
+    xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    xlib.XSync(display, 0)
+    xlib.XCloseDisplay(display)

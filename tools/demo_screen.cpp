@@ -1,0 +1,121 @@
+// A small module on the real runtime that draws a known page and echoes the keys it gets:
+// the end-to-end tests read its window back as text, type into it, check its title and icon
+// and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window.
+#include "platform/clock.h"
+#include "runtime/core/command_line.h"
+#include "runtime/core/control.h"
+#include "runtime/core/module_thread.h"
+#include "runtime/core/startup.h"
+#include "runtime/core/window_icon.h"
+#include "runtime/core/window_title.h"
+#include "runtime/display/cp437_table.h"
+#include "runtime/input/key_reading.h"
+#include "runtime/screen/screen_control.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/values/string_desc.h"
+#include "runtime/values/string_ops.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int64_t key_poll_ms = 16;
+constexpr int32_t echo_row = 13;
+constexpr int32_t banner_colour = 14;
+constexpr int32_t banner_background = 1;
+constexpr int32_t text_colour = 7;
+
+// The page is written here in UTF-8 and printed in code page 437.
+std::string cp437_of(std::string_view utf8) {
+    std::string bytes;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        char byte = '?';
+        for (int code = 1; code < 255; ++code)
+            if (cp437_to_unicode[code] == code_point) byte = static_cast<char>(code);
+        bytes.push_back(byte);
+    }
+    return bytes;
+}
+
+void print_at(int32_t row, int32_t column, std::string_view utf8) {
+    const uint32_t base = temp_list_fill();
+    cursor_locate(row, column, 0, 0, 0, locate_row_given | locate_column_given);
+    const std::string text = cp437_of(utf8);
+    print_string(string_view_len(text.data(), static_cast<uint32_t>(text.size())), false);
+    temp_cleanup(base);
+}
+
+std::string repeated(std::string_view piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+void draw_page() {
+    cursor_locate(0, 0, 0, 0, 0, locate_visible_given);
+    color_set(banner_colour, banner_background, 0, color_foreground_given | color_background_given);
+    print_at(1, 1, "╔" + repeated("═", 78) + "╗");
+    print_at(2, 1,
+             "║" + std::string(27, ' ') + "Démonstration de l'écran" + std::string(27, ' ') + "║");
+    print_at(3, 1, "╚" + repeated("═", 78) + "╝");
+    color_set(text_colour, 0, 0, color_foreground_given | color_background_given);
+    print_at(5, 1, "votre pourcentage sans virgule : 12");
+    print_at(6, 1, "votre apport : 250");
+    print_at(7, 1, "280 euros");
+    print_at(9, 1, "Caractères : àâçéèêëîïôùûü ½ ¼ ░▒▓ ÷ ±");
+    print_at(12, 1, "Touches :");
+    print_at(25, 1, "R recommence, Q termine");
+}
+
+// The title followed by the command line, if any, which lets tests that run side by side
+// tell their windows apart.
+void set_title_with_command_line(const char* title) {
+    const uint32_t base = temp_list_fill();
+    StringDesc* text = string_view(title);
+    if (string_length(command_line_text()) > 0)
+        text = string_concat(string_concat(text, string_view(" ")), command_line_text());
+    set_window_title(text);
+    temp_cleanup(base);
+}
+
+bool is_modifier(KeyCode code) {
+    return code >= key_code::right_shift && code <= key_code::left_alt;
+}
+
+void echo_key_presses() {
+    int32_t column = 1;
+    while (runtime_control.stop_requested.load() == 0) {
+        const KeyCode code = read_key_hit();
+        if (code <= 0 || is_modifier(code)) {
+            if (code == 0) platform::sleep_ms(key_poll_ms);
+            continue;
+        }
+        if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
+        const std::string text = std::to_string(code) + " ";
+        print_at(echo_row, column, text);
+        column += static_cast<int32_t>(text.size());
+    }
+}
+
+void demo_body() {
+    set_title_with_command_line("Pourcentage demo");
+    draw_page();
+    set_window_icon(0, 0, 0);
+    echo_key_presses();
+    // A close request started the shutdown: park as every waiting loop does.
+    park_module_thread();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return process_main(argc, argv, demo_body);
+}
