@@ -27,6 +27,9 @@ run_tests() {
         ctest --output-on-failure --timeout 300 --test-dir "$@"
 }
 
+# Mesa's software rasteriser starts worker threads of its own, which ThreadSanitizer cannot
+# see into; drawing on the window thread alone keeps every report about our own code.
+export LP_NUM_THREADS=0
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

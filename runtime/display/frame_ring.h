@@ -18,7 +18,9 @@ enum FrameSlotState : int32_t {
 
 struct FrameSlot {
     std::atomic<int32_t> state{0};
-    int64_t order = 0;         // from frame_order_counter when the build started; larger is newer
+    // From frame_order_counter when the build started; larger is newer. The renderer reads it
+    // on a ready slot that the builder may be taking at that moment.
+    std::atomic<int64_t> order{0};
     uint32_t* pixels = nullptr; // 0xAARRGGBB colours, row-major, top row first
     int32_t width = 0;
     int32_t height = 0;

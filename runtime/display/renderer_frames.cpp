@@ -16,7 +16,7 @@ std::optional<int> take_newest_frame(std::array<FrameSlot, 3>& slots) {
     std::optional<int> shown;
     for (int i = 0; i < static_cast<int>(slots.size()); ++i)
         if (slots[i].state.load(std::memory_order_acquire) == frame_slot_shown) shown = i;
-    const int64_t shown_order = shown ? slots[*shown].order : 0;
+    const int64_t shown_order = shown ? slots[*shown].order.load() : 0;
 
     std::optional<int> newest;
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
