@@ -2,6 +2,7 @@
 #include "runtime/core/startup.h"
 
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
 #include "runtime/core/device_table.h"
@@ -35,11 +36,19 @@ void run_module(void (*module_body)()) {
 }
 
 // No thread is ever joined: the display thread ends the process.
+template <typename Body>
+void start_named_thread(const char* name, Body body) {
+    std::thread([name, body] {
+        platform::name_this_thread(name);
+        body();
+    }).detach();
+}
+
 void start_threads(void (*module_body)()) {
-    std::thread(run_module, module_body).detach();
-    std::thread(timer_thread).detach();
+    start_named_thread("module", [module_body] { run_module(module_body); });
+    start_named_thread("timer", timer_thread);
     runtime_control.display_thread_started.store(1);
-    std::thread(display_thread).detach();
+    start_named_thread("display", display_thread);
 }
 
 void wait_until_window_may_open() {

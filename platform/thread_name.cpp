@@ -1,0 +1,18 @@
+// Thread names through pthread_setname_np.
+#include "platform/thread_name.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace platform {
+
+void name_this_thread(const char* name) {
+    constexpr std::size_t kernel_name_limit = 15;
+    const std::string kept(name, std::min(std::strlen(name), kernel_name_limit));
+    pthread_setname_np(pthread_self(), kept.c_str());
+}
+
+} // namespace platform
