@@ -22,6 +22,7 @@ namespace {
 
 constexpr int64_t key_poll_ms = 16;
 constexpr int32_t echo_row = 13;
+constexpr int32_t screen_columns = 80;
 constexpr int32_t banner_colour = 14;
 constexpr int32_t banner_background = 1;
 constexpr int32_t text_colour = 7;
@@ -100,6 +101,11 @@ void echo_key_presses() {
         }
         if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
         const std::string text = std::to_string(code) + " ";
+        // A full row starts again from its first column, blanked.
+        if (column + static_cast<int32_t>(text.size()) > screen_columns + 1) {
+            print_at(echo_row, 1, std::string(screen_columns, ' '));
+            column = 1;
+        }
         print_at(echo_row, column, text);
         column += static_cast<int32_t>(text.size());
     }
