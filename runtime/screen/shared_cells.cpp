@@ -26,6 +26,16 @@ void copy_forward(uint8_t* destination, const uint8_t* source, std::size_t byte_
     std::size_t done = 0;
     for (; done < byte_count && !word_aligned(destination + done); ++done)
         store_shared(destination[done], source[done]);
+    // Four words read before four are stored: fewer loop steps per store, and still safe for
+    // a destination below its source.
+    for (; done + 4 * word_bytes <= byte_count; done += 4 * word_bytes) {
+        const uint64_t w0 = read_word(source + done), w1 = read_word(source + done + 8),
+                       w2 = read_word(source + done + 16), w3 = read_word(source + done + 24);
+        store_word(destination + done, w0);
+        store_word(destination + done + 8, w1);
+        store_word(destination + done + 16, w2);
+        store_word(destination + done + 24, w3);
+    }
     for (; done + word_bytes <= byte_count; done += word_bytes)
         store_word(destination + done, read_word(source + done));
     for (; done < byte_count; ++done)
