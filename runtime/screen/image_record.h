@@ -1,6 +1,8 @@
 // The image record, the text cell and the graphics state: the layout every page and image uses.
 #pragma once
 
+#include "runtime/screen/shared_cells.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -87,7 +89,7 @@ inline uint8_t* text_cell_at(const ImageRecord& page, int row, int column) {
     return page.pixels + ((row - 1) * page.width + (column - 1)) * 2;
 }
 
+// Cells of a shown page are read by the display thread, so they are stored atomically.
 inline void put_text_cell(uint8_t* cell, TextCell value) {
-    cell[0] = value.character;
-    cell[1] = value.attribute;
+    fill_shared_cells(cell, static_cast<uint16_t>(value.character | value.attribute << 8), 1);
 }

@@ -87,7 +87,8 @@ int32_t image_over_storage(uint8_t* storage, int32_t width, int32_t height, int3
     image.transparent = -1;
     if (mode == text_mode) {
         image.text = 1;
-        image.cursor_start = image.cursor_end = text_cursor_scan_line;
+        store_shared<uint8_t>(image.cursor_start, text_cursor_scan_line);
+        store_shared<uint8_t>(image.cursor_end, text_cursor_scan_line);
     }
     if (mode != true_colour_mode) {
         image.palette = static_cast<uint32_t*>(std::calloc(palette_entries, sizeof(uint32_t)));
@@ -117,15 +118,14 @@ int32_t image_new(int32_t width, int32_t height, int32_t mode) {
     }
     image.ownership |= owns_pixels;
     if (image.text)
-        for (size_t cell = 0; cell < cells; ++cell)
-            put_text_cell(image.pixels + cell * 2, blank_text_cell);
+        fill_shared_cells(image.pixels, blank_character | default_text_attribute << 8, cells);
     return index;
 }
 
 void image_set_font(uint32_t font, ImageRecord& image) {
     image.font = font;
-    image.cursor_col = 1;
-    image.cursor_row = 1;
+    store_shared<int16_t>(image.cursor_col, 1);
+    store_shared<int16_t>(image.cursor_row, 1);
     image.view_top = 1;
     image.view_bottom = static_cast<int16_t>(std::max(text_rows(image) - 1, 1));
 }

@@ -3,8 +3,6 @@
 #include "runtime/screen/pages.h"
 #include "runtime/screen/text_output.h"
 
-#include <cstring>
-
 namespace {
 
 size_t row_bytes(const ImageRecord& page) {
@@ -16,9 +14,9 @@ void put_pixel(ImageRecord& page, int32_t x, int32_t y, uint32_t colour) {
     uint8_t* pixel = page.pixels + static_cast<size_t>(y) * row_bytes(page) +
                      static_cast<size_t>(x) * page.bytes_per_pixel;
     if (page.bytes_per_pixel == 4)
-        std::memcpy(pixel, &colour, 4);
+        copy_shared_bytes_into(pixel, reinterpret_cast<const uint8_t*>(&colour), 4);
     else
-        *pixel = static_cast<uint8_t>(colour & page.mask);
+        store_shared(*pixel, static_cast<uint8_t>(colour & page.mask));
 }
 
 void fill_pixel_rows(ImageRecord& page, int32_t first_y, int32_t rows, uint32_t colour) {
@@ -32,23 +30,19 @@ void scroll_region(ImageRecord& page) {
     const int32_t moved_rows = page.view_bottom - page.view_top;
     if (page.text) {
         uint8_t* top = text_cell_at(page, page.view_top, 1);
-        std::memmove(top, top + page.width * 2, static_cast<size_t>(moved_rows) * page.width * 2);
-        // The blank cell as the two bytes it is in memory, stored cell by cell: a loop the
-        // compiler turns into wide stores.
+        copy_shared_bytes_into(top, top + page.width * 2,
+                               static_cast<size_t>(moved_rows) * page.width * 2);
         const auto blank = static_cast<uint16_t>(blank_character |
                                                  text_attribute(page.fg_color, page.bg_color) << 8);
-        uint8_t* row = text_cell_at(page, page.view_bottom, 1);
-        const int32_t columns = page.width; // read once: byte stores may alias the record
-        for (int32_t column = 0; column < columns; ++column)
-            std::memcpy(row + column * 2, &blank, 2);
+        fill_shared_cells(text_cell_at(page, page.view_bottom, 1), blank, page.width);
         return;
     }
     const int32_t cell_height = font_cell_height(page.font);
     uint8_t* top =
         page.pixels + static_cast<size_t>(page.view_top - 1) * cell_height * row_bytes(page);
     const size_t character_row_bytes = static_cast<size_t>(cell_height) * row_bytes(page);
-    std::memmove(top, top + character_row_bytes,
-                 static_cast<size_t>(moved_rows) * character_row_bytes);
+    copy_shared_bytes_into(top, top + character_row_bytes,
+                           static_cast<size_t>(moved_rows) * character_row_bytes);
     fill_pixel_rows(page, (page.view_bottom - 1) * cell_height, cell_height, page.bg_color);
 }
 
@@ -77,10 +71,13 @@ void draw_glyph(ImageRecord& page, uint8_t code) {
 
 void print_newline() {
     ImageRecord& page = write_page();
-    page.cursor_col = 1;
-    if (++page.cursor_row <= page.view_bottom) return;
+    store_shared<int16_t>(page.cursor_col, 1);
+    if (page.cursor_row < page.view_bottom) {
+        store_shared<int16_t>(page.cursor_row, static_cast<int16_t>(page.cursor_row + 1));
+        return;
+    }
     scroll_region(page);
-    page.cursor_row = page.view_bottom;
+    store_shared(page.cursor_row, page.view_bottom);
 }
 
 void print_put_char(uint8_t code) {

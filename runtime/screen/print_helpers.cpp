@@ -56,7 +56,7 @@ void print_next_zone() {
     ImageRecord& page = write_page();
     if (page.pending_newline) {
         print_newline();
-        page.pending_newline = 0;
+        store_shared<uint8_t>(page.pending_newline, 0);
         return;
     }
     const int32_t columns = text_columns(page);

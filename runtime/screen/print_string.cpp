@@ -46,8 +46,8 @@ bool settle_past_right_edge(ImageRecord& page, bool may_park) {
                                            page.width - font_cell_width(page.font);
     if (!past_edge) return false;
     if (may_park) {
-        page.cursor_col = static_cast<int16_t>(columns);
-        page.pending_newline = 1;
+        store_shared(page.cursor_col, static_cast<int16_t>(columns));
+        store_shared<uint8_t>(page.pending_newline, 1);
         return false;
     }
     print_newline();
@@ -76,12 +76,18 @@ int32_t put_text_run(ImageRecord& page, const uint8_t* text, int32_t length) {
         while (count < limit && control_table[text[count]] == Control::none)
             ++count;
     }
-    // Split from the scan so that the copy is a plain loop the compiler can vectorise.
-    const uint8_t attribute = text_attribute(page.fg_color, page.bg_color);
+    // Cells are built in a local chunk by a plain loop the compiler vectorises, then stored
+    // into the shared page a word at a time.
+    const auto attribute = static_cast<uint16_t>(text_attribute(page.fg_color, page.bg_color) << 8);
     uint8_t* cells = text_cell_at(page, page.cursor_row, page.cursor_col);
-    for (int32_t at = 0; at < count; ++at) {
-        cells[2 * at] = text[at];
-        cells[2 * at + 1] = attribute;
+    std::array<uint16_t, 128> chunk;
+    for (int32_t done = 0; done < count;) {
+        const int32_t chunk_count = std::min<int32_t>(count - done, chunk.size());
+        for (int32_t at = 0; at < chunk_count; ++at)
+            chunk[at] = static_cast<uint16_t>(text[done + at] | attribute);
+        copy_shared_bytes_into(cells + 2 * done, reinterpret_cast<const uint8_t*>(chunk.data()),
+                               static_cast<size_t>(chunk_count) * 2);
+        done += chunk_count;
     }
     return count;
 }
@@ -89,9 +95,11 @@ int32_t put_text_run(ImageRecord& page, const uint8_t* text, int32_t length) {
 void cursor_right(ImageRecord& page) {
     const int32_t columns = text_columns(page);
     if (page.cursor_row >= page.view_bottom && page.cursor_col >= columns) return;
-    if (++page.cursor_col > columns) {
-        page.cursor_col = 1;
-        ++page.cursor_row;
+    if (page.cursor_col + 1 > columns) {
+        store_shared<int16_t>(page.cursor_col, 1);
+        store_shared(page.cursor_row, static_cast<int16_t>(page.cursor_row + 1));
+    } else {
+        store_shared(page.cursor_col, static_cast<int16_t>(page.cursor_col + 1));
     }
 }
 
@@ -99,9 +107,11 @@ void cursor_left(ImageRecord& page) {
     if (page.cursor_col == 1 &&
         (page.cursor_row == page.view_top || page.cursor_row > page.view_bottom))
         return;
-    if (--page.cursor_col < 1) {
-        page.cursor_col = static_cast<int16_t>(text_columns(page));
-        --page.cursor_row;
+    if (page.cursor_col - 1 < 1) {
+        store_shared(page.cursor_col, static_cast<int16_t>(text_columns(page)));
+        store_shared(page.cursor_row, static_cast<int16_t>(page.cursor_row - 1));
+    } else {
+        store_shared(page.cursor_col, static_cast<int16_t>(page.cursor_col - 1));
     }
 }
 
@@ -112,7 +122,7 @@ bool print_tab(ImageRecord& page, bool may_park) {
     do {
         column = page.cursor_col;
         print_put_char(blank_character);
-        ++page.cursor_col;
+        store_shared(page.cursor_col, static_cast<int16_t>(page.cursor_col + 1));
         wrapped = settle_past_right_edge(page, may_park && column % tab_stop_columns == 0);
     } while (column % tab_stop_columns != 0);
     return wrapped;
@@ -130,8 +140,8 @@ bool perform_control(Control control, ImageRecord& page, bool may_park) {
         print_newline();
         break;
     case Control::home:
-        page.cursor_col = 1;
-        page.cursor_row = page.view_top;
+        store_shared<int16_t>(page.cursor_col, 1);
+        store_shared(page.cursor_row, page.view_top);
         break;
     case Control::clear:
         screen_clear(0, 0, 0);
@@ -144,11 +154,11 @@ bool perform_control(Control control, ImageRecord& page, bool may_park) {
         break;
     case Control::up:
         if (page.view_top < page.cursor_row && page.cursor_row <= page.view_bottom)
-            --page.cursor_row;
+            store_shared(page.cursor_row, static_cast<int16_t>(page.cursor_row - 1));
         break;
     case Control::down:
         if (page.view_top <= page.cursor_row && page.cursor_row < page.view_bottom)
-            ++page.cursor_row;
+            store_shared(page.cursor_row, static_cast<int16_t>(page.cursor_row + 1));
         break;
     case Control::none:
         break;
@@ -162,7 +172,7 @@ void print_string(const StringDesc* text, bool newline) {
     if (runtime_control.pending_error.load() != 0) return;
     ImageRecord& page = write_page();
     if (page.pending_newline) {
-        page.pending_newline = 0;
+        store_shared<uint8_t>(page.pending_newline, 0);
         if (text->length > 0) print_newline();
     }
     const uint8_t* bytes = text->text;
@@ -180,10 +190,10 @@ void print_string(const StringDesc* text, bool newline) {
             // reach the edge.
             const int32_t written = put_text_run(page, bytes + at, length - at);
             at += written;
-            page.cursor_col = static_cast<int16_t>(page.cursor_col + written);
+            store_shared(page.cursor_col, static_cast<int16_t>(page.cursor_col + written));
         } else {
             print_put_char(bytes[at]);
-            ++page.cursor_col;
+            store_shared(page.cursor_col, static_cast<int16_t>(page.cursor_col + 1));
             ++at;
         }
         just_wrapped = settle_past_right_edge(page, !newline && at == length);

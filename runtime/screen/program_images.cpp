@@ -146,5 +146,5 @@ void page_copy(int32_t source, int32_t destination) {
         raise_error(error_number::illegal_function_call);
         return;
     }
-    std::memcpy(to.pixels, from.pixels, storage_bytes(from));
+    copy_shared_bytes_into(to.pixels, from.pixels, storage_bytes(from));
 }

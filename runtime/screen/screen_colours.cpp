@@ -79,7 +79,7 @@ std::optional<ColourLimits> color_set_limits(uint16_t mode) {
 
 void set_foreground(ImageRecord& page, int32_t foreground) {
     if (page.mode == 1)
-        page.palette[0] = text_colour(foreground);
+        store_shared<uint32_t>(page.palette[0], text_colour(foreground));
     else
         page.fg_color = static_cast<uint32_t>(foreground);
 }
@@ -92,19 +92,19 @@ void set_background(ImageRecord& page, int32_t background) {
     case 1: {
         const int32_t first = background & 1 ? 3 : 2;
         for (int32_t entry = 1; entry <= 3; ++entry)
-            page.palette[entry] = text_colour(first + 2 * (entry - 1));
+            store_shared<uint32_t>(page.palette[entry], text_colour(first + 2 * (entry - 1)));
         break;
     }
     case 2:
     case 7:
     case 8:
-        page.palette[0] = text_colour(background);
+        store_shared<uint32_t>(page.palette[0], text_colour(background));
         break;
     case 9:
-        page.palette[0] = ega_colour(background);
+        store_shared<uint32_t>(page.palette[0], ega_colour(background));
         break;
     case 10:
-        page.palette[4] = static_cast<uint32_t>(background);
+        store_shared(page.palette[4], static_cast<uint32_t>(background));
         break;
     default:
         page.bg_color = static_cast<uint32_t>(background);
@@ -189,14 +189,15 @@ void palette_set(int32_t attribute, int32_t colour, bool given) {
     switch (page.mode) {
     case 0:
     case 9:
-        page.palette[attribute] = ega_colour(colour);
+        store_shared<uint32_t>(page.palette[attribute], ega_colour(colour));
         break;
     case 10:
-        page.palette[attribute + 4] = packed;
+        store_shared<uint32_t>(page.palette[attribute + 4], packed);
         break;
     default:
-        page.palette[attribute] =
-            takes_dac_levels(page.mode) ? colour_from_dac_levels(packed) : text_colour(colour);
+        store_shared<uint32_t>(page.palette[attribute], takes_dac_levels(page.mode)
+                                                            ? colour_from_dac_levels(packed)
+                                                            : text_colour(colour));
         break;
     }
 }

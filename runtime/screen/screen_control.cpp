@@ -28,9 +28,10 @@ void illegal_call() {
 }
 
 void fill_text_rows(ImageRecord& page, int32_t first_row, int32_t last_row, TextCell cell) {
-    uint8_t* end = text_cell_at(page, last_row + 1, 1);
-    for (uint8_t* at = text_cell_at(page, first_row, 1); at < end; at += 2)
-        put_text_cell(at, cell);
+    const auto rows = static_cast<size_t>(last_row - first_row + 1);
+    fill_shared_cells(text_cell_at(page, first_row, 1),
+                      static_cast<uint16_t>(cell.character | cell.attribute << 8),
+                      rows * page.width);
 }
 
 void fill_pixel_rect(ImageRecord& page, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -41,9 +42,9 @@ void fill_pixel_rect(ImageRecord& page, int32_t x1, int32_t y1, int32_t x2, int3
         uint8_t* row = page.pixels + static_cast<size_t>(y) * page.width * page.bytes_per_pixel;
         for (int32_t x = x1; x <= x2; ++x) {
             if (page.bytes_per_pixel == 4)
-                std::memcpy(row + x * 4, &colour, 4);
+                copy_shared_bytes_into(row + x * 4, reinterpret_cast<const uint8_t*>(&colour), 4);
             else
-                row[x] = static_cast<uint8_t>(colour);
+                store_shared(row[x], static_cast<uint8_t>(colour));
         }
     }
 }
@@ -72,7 +73,7 @@ void switch_to_80_by_50() {
     const uint32_t foreground = write_page().fg_color;
     const uint32_t background = write_page().bg_color;
     screen_width(0, switch_columns, switch_rows, width_columns_given | width_rows_given);
-    std::memcpy(video, saved, sizeof saved);
+    copy_shared_bytes_into(video, saved, sizeof saved);
     write_page().fg_color = foreground;
     write_page().bg_color = background;
 }
@@ -85,9 +86,9 @@ void copy_cursor_shape_to_screen_pages(const ImageRecord& source) {
     for (int32_t index = 2; index < image_table_count(); ++index) {
         ImageRecord& page = *image_record(index);
         if (!page.valid || !(page.ownership & is_screen_page)) continue;
-        page.cursor_visible = source.cursor_visible;
-        page.cursor_start = source.cursor_start;
-        page.cursor_end = source.cursor_end;
+        store_shared(page.cursor_visible, source.cursor_visible);
+        store_shared(page.cursor_start, source.cursor_start);
+        store_shared(page.cursor_end, source.cursor_end);
     }
 }
 
@@ -109,10 +110,10 @@ void screen_clear(int32_t method, int32_t colour, uint32_t given) {
         return;
     }
     const uint32_t fill = colour_given ? static_cast<uint32_t>(colour) : page.bg_color;
-    page.cursor_row = page.view_top;
-    page.cursor_col = 1;
+    store_shared(page.cursor_row, page.view_top);
+    store_shared<int16_t>(page.cursor_col, 1);
     // The cursor was moved on purpose: a newline owed by the last print is void.
-    page.pending_newline = 0;
+    store_shared<uint8_t>(page.pending_newline, 0);
     page.graphics.turtle_angle = 0;
     page.graphics.turtle_scale = 1.0;
     const std::optional<int32_t> chosen = method_given ? std::optional(method) : std::nullopt;
@@ -159,15 +160,21 @@ void cursor_locate(int32_t row, int32_t column, int32_t visible, int32_t first_s
         illegal_call();
         return;
     }
-    if (row_given) page.cursor_row = static_cast<int16_t>(row), page.pending_newline = 0;
-    if (column_given) page.cursor_col = static_cast<int16_t>(column), page.pending_newline = 0;
-    if (!row_given && !column_given && page.pending_newline) page.pending_newline = 2;
+    if (row_given) store_shared(page.cursor_row, static_cast<int16_t>(row));
+    if (column_given) store_shared(page.cursor_col, static_cast<int16_t>(column));
+    if (row_given || column_given)
+        store_shared<uint8_t>(page.pending_newline, 0);
+    else if (page.pending_newline)
+        store_shared<uint8_t>(page.pending_newline, 2);
     const uint32_t shape_given =
         locate_visible_given | locate_first_line_given | locate_last_line_given;
     if (!(given & shape_given)) return;
-    if (given & locate_visible_given) page.cursor_visible = visible != 0;
-    if (given & locate_first_line_given) page.cursor_start = static_cast<uint8_t>(first_scan_line);
-    if (given & locate_last_line_given) page.cursor_end = static_cast<uint8_t>(last_scan_line);
+    if (given & locate_visible_given)
+        store_shared(page.cursor_visible, static_cast<uint8_t>(visible != 0));
+    if (given & locate_first_line_given)
+        store_shared(page.cursor_start, static_cast<uint8_t>(first_scan_line));
+    if (given & locate_last_line_given)
+        store_shared(page.cursor_end, static_cast<uint8_t>(last_scan_line));
     if (page.ownership & is_screen_page) copy_cursor_shape_to_screen_pages(page);
 }
 
@@ -181,9 +188,9 @@ void text_view_set(int32_t top, int32_t bottom, bool given) {
     }
     page.view_top = static_cast<int16_t>(given ? top : 1);
     page.view_bottom = static_cast<int16_t>(given ? bottom : rows);
-    page.cursor_row = page.view_top;
-    page.cursor_col = 1;
-    page.pending_newline = 0;
+    store_shared(page.cursor_row, page.view_top);
+    store_shared<int16_t>(page.cursor_col, 1);
+    store_shared<uint8_t>(page.pending_newline, 0);
 }
 
 void screen_width(int32_t device, int32_t columns, int32_t rows, uint32_t given) {

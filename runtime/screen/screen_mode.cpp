@@ -137,8 +137,7 @@ void build_text_screen() {
         if (page > 0) share_first_palette(image);
     }
     uint8_t* video = conventional_memory + video_memory_offset;
-    for (uint32_t cell = 0; cell < video_memory_bytes / 2; ++cell)
-        put_text_cell(video + cell * 2, blank_text_cell);
+    fill_shared_cells(video, blank_character | default_text_attribute << 8, video_memory_bytes / 2);
     make_page_zero_current();
 }
 
@@ -200,7 +199,7 @@ void reset_write_region() {
     ImageRecord& page = *screen.write;
     page.view_top = 1;
     const int32_t bottom = text_rows(page);
-    if (page.cursor_row > bottom) page.cursor_row = 1;
+    if (page.cursor_row > bottom) store_shared<int16_t>(page.cursor_row, 1);
     page.view_bottom = static_cast<int16_t>(std::max(bottom - 1, 1));
 }
 

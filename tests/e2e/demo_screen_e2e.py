@@ -5,6 +5,7 @@ and icon, its page read back as text, and closing it. Run under an X display:
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -36,8 +37,11 @@ class DemoWindow(unittest.TestCase):
     def setUp(self):
         # The command line ends the title, so each run finds its own window.
         self.tag = f" {os.getpid()}"
+        # A file rather than a pipe: a long report must never block the program on a full pipe.
+        self.stderr = tempfile.TemporaryFile()
+        self.addCleanup(self.stderr.close)
         self.program = subprocess.Popen([os.environ["DEMO_SCREEN"], self.tag.strip()],
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.addCleanup(self.stop_program)
         self.window = x11.find_window(TITLE + self.tag)
 
@@ -51,6 +55,10 @@ class DemoWindow(unittest.TestCase):
             return self.program.wait(timeout=EXIT_TIMEOUT_S)
         except subprocess.TimeoutExpired:
             self.fail(f"the program did not end within {EXIT_TIMEOUT_S} s")
+
+    def program_stderr(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode(errors="replace")
 
     def read_screen(self, until, timeout_s=READ_TIMEOUT_S):
         """Captures and decodes the window until `until(lines)` holds; the last reading."""
@@ -153,6 +161,20 @@ class DemoWindow(unittest.TestCase):
     def test_close_button_ends_the_program_with_status_0(self):
         x11.send_close_request(self.window)
         self.assertEqual(self.wait_for_exit(), 0)
+
+    def test_typing_and_closing_run_without_thread_sanitizer_reports(self):
+        # Typed keys print on the page while the display thread draws it: in a build with
+        # the thread checks a report sets exit status 66 and is written to stderr.
+        self.show_window()
+        x11.type_keys(self.window, "ctrl+a", "Delete", "Left", "x")
+        expected = "97 21248 19200 120"
+        lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == expected)
+        self.assertEqual(lines[ECHO_ROW - 1].strip(), expected)
+        x11.send_close_request(self.window)
+        status = self.wait_for_exit()
+        errors = self.program_stderr()
+        self.assertNotIn("WARNING: ThreadSanitizer", errors)
+        self.assertEqual(status, 0, errors)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,21 @@
+// Stores into pages the display thread may be reading: cursor fields, cells, pixels, palettes.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// The frame builder reads every word of the shown page with relaxed atomic loads (whole
+// aligned 64-bit words where it can), so the module thread stores them with relaxed atomic
+// stores. Only the module thread writes, so it may read its own pages with plain loads.
+template <typename T>
+void store_shared(T& word, T value) {
+    std::atomic_ref<T>(word).store(value, std::memory_order_relaxed);
+}
+
+// memmove of byte_count bytes into shared storage: aligned 64-bit words, single bytes at the
+// edges, copied in the direction that keeps an overlapping source intact.
+void copy_shared_bytes_into(uint8_t* destination, const uint8_t* source, std::size_t byte_count);
+
+// Stores cell_count copies of the two-byte cell (character low, attribute high) from `first`.
+void fill_shared_cells(uint8_t* first, uint16_t cell, std::size_t cell_count);
