@@ -21,12 +21,12 @@ static_assert(std::numeric_limits<long double>::digits == 64, "long double is th
 // digits: the largest and smallest positive values are 0.3402823 x 10^39 and
 // 0.1401298 x 10^-44 in single precision.
 struct PrecisionLimits {
-    int64_t zero_run_limit;      // fraction zeros before the first significant digit
-    int64_t largest_exponent;    // m of the largest value
-    std::string_view largest;    // its leading digits
-    int64_t digit_limit;         // significant digits typed
-    int64_t smallest_exponent;   // m of the smallest value
-    std::string_view smallest;   // its leading digits
+    int64_t zero_run_limit;    // fraction zeros before the first significant digit
+    int64_t largest_exponent;  // m of the largest value
+    std::string_view largest;  // its leading digits
+    int64_t digit_limit;       // significant digits typed
+    int64_t smallest_exponent; // m of the smallest value
+    std::string_view smallest; // its leading digits
 };
 
 constexpr PrecisionLimits single_limits{44, 39, "3402823", 8, -44, "1401298"};
@@ -139,8 +139,7 @@ bool within_range(const NumberShape& shape, const PrecisionLimits& limits) {
     if (integer_digits > 0 && fraction_digits > 0 &&
         integer_digits + fraction_digits > limits.digit_limit)
         return false;
-    if (integer_digits == 0 && fraction_digits - fraction_zeros > limits.digit_limit)
-        return false;
+    if (integer_digits == 0 && fraction_digits - fraction_zeros > limits.digit_limit) return false;
     if (m < limits.smallest_exponent) return false;
     if (m == limits.smallest_exponent &&
         compare_leading_digits(shape.significant, limits.smallest) < 0)

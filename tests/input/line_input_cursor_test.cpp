@@ -10,12 +10,13 @@ namespace {
 using line_input_parts::PixelInputCursor;
 
 std::vector<uint8_t> pixels_of(const ImageRecord& page) {
-    return {page.pixels, page.pixels + std::size_t{page.width} * page.height * page.bytes_per_pixel};
+    return {page.pixels,
+            page.pixels + std::size_t{page.width} * page.height * page.bytes_per_pixel};
 }
 
 class PixelInputCursorTest : public LineInputTest {};
 
-TEST_F(PixelInputCursorTest, OnA16ColourPageABlockOverTheCellIsDrawnAndRemoved) {
+TEST_F(PixelInputCursorTest, OnAMode13PageABlockOverTheCellIsDrawnAndRemoved) {
     screen_set_mode(13, 0, 0, screen_mode_given);
     ImageRecord& page = write_page();
     ASSERT_FALSE(page.text);
@@ -29,7 +30,8 @@ TEST_F(PixelInputCursorTest, OnA16ColourPageABlockOverTheCellIsDrawnAndRemoved) 
     for (int32_t y = 0; y < page.height; ++y)
         for (int32_t x = 0; x < page.width; ++x) {
             const bool in_block = x >= 8 && x < 16 && y >= 2 * cell_height && y < 3 * cell_height;
-            ASSERT_EQ(page.pixels[y * page.width + x], before[y * page.width + x] ^ (in_block ? 15 : 0))
+            ASSERT_EQ(page.pixels[y * page.width + x],
+                      before[y * page.width + x] ^ (in_block ? 15 : 0))
                 << x << "," << y;
         }
     cursor.update(page, 512); // stays on

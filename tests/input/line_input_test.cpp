@@ -23,25 +23,29 @@ struct TypedCase {
 // One single-precision target, as the calculator asks; every line ends with Enter.
 const TypedCase typed_cases[] = {
     {"12.5\r", 12.5f, "? 12.5"},
-    {"12a.5\r", 12.5f, "? 12.5"},  // a letter is refused
-    {"1..5\r", 1.5f, "? 1.5"},     // so is a second point
-    {"05\r", 0, "? 0"},            // and a digit after a leading zero
-    {"-\r", 0, "? -"},             // an incomplete number stores what it has
-    {"-5\b\r", 0, "? -"},          // also after a Backspace shortened it
+    {"12a.5\r", 12.5f, "? 12.5"}, // a letter is refused
+    {"1..5\r", 1.5f, "? 1.5"},    // so is a second point
+    {"05\r", 0, "? 0"},           // and a digit after a leading zero
+    {"-\r", 0, "? -"},            // an incomplete number stores what it has
+    {"-5\b\r", 0, "? -"},         // also after a Backspace shortened it
     {"1E5\b\r", 1, "? 1E"},
     {"\r", 0, "?"},
     {"&H10\r", 16, "? &H10"},
-    {"1,2\r", 12, "? 12"},         // a comma with one target is refused
+    {"1,2\r", 12, "? 12"}, // a comma with one target is refused
     {"12\b3\r", 13, "? 13"},
-    {"\b\b1\r", 1, "? 1"},         // Backspace on an empty line does nothing
-    {"1\t2\r", 12, "? 12"},        // the spaces of a Tab are refused by a number
+    {"\b\b1\r", 1, "? 1"},                      // Backspace on an empty line does nothing
+    {"1\t2\r", 12, "? 12"},                     // the spaces of a Tab are refused by a number
     {"1\x1C\x1D\x1E\x1F\n\v\f2\r", 12, "? 12"}, // cursor and layout keys are ignored
-    {"1D5\r", 15, "? 15"},         // no D exponent in single precision
-    {"3.5E38\r", 3500, "? 3.5E3"},  // the 8 would pass the largest single
+    {"1D5\r", 15, "? 15"},                      // no D exponent in single precision
+    {"3.5E38\r", 3500, "? 3.5E3"},              // the 8 would pass the largest single
 };
 
-class LineInputTypedTest : public LineInputTest,
-                           public ::testing::WithParamInterface<TypedCase> {};
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    for (const char key : c.keys)
+        *os << (key >= 32 ? std::string(1, key) : "<" + std::to_string(key) + ">");
+}
+
+class LineInputTypedTest : public LineInputTest, public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(LineInputTypedTest, StoresTheAcceptedLineAndShowsIt) {
     const TypedCase& c = GetParam();

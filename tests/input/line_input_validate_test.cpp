@@ -102,6 +102,10 @@ const IntegerCase integer_cases[] = {
     {u64, "-1", std::nullopt},
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << "type " << std::hex << c.type << " [" << c.field << ']';
+}
+
 class IntegerFieldTest : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(IntegerFieldTest, ValidityAndStoredBytes) {
@@ -196,6 +200,10 @@ const FloatCase float_cases[] = {
     {extended_type, "1.5x", std::nullopt},
     {extended_type, "&HFFFFFFFFFFFFFFFF", 18446744073709551615.0L},
 };
+
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << "type " << std::hex << c.type << " [" << c.field << ']';
+}
 
 class FloatFieldTest : public ::testing::TestWithParam<FloatCase> {};
 
