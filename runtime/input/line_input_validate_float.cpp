@@ -4,10 +4,12 @@
 #include "runtime/input/line_input_parts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -155,18 +157,25 @@ void store_extended(long double value, void* target) {
 
 // strtof and its kin convert the longest number at the start of the text: an incomplete
 // "1E-" stores 1 and a lone "-" stores 0, where a formatted scan would fail and leave the
-// target holding the value of a longer line that was since shortened.
-void store_number_text(std::span<const uint8_t> field, uint32_t bits, void* target) {
+// target holding the value of a longer line that was since shortened. The digit checks stop
+// at the leading digits of the largest value, so a number just above it can still pass them;
+// one that converts to infinity is refused rather than stored.
+template <typename Number>
+bool store_finite(Number value, void* target) {
+    if (std::isinf(value)) return false;
+    if (!target) return true;
+    if constexpr (std::is_same_v<Number, long double>)
+        store_extended(value, target);
+    else
+        std::memcpy(target, &value, sizeof value);
+    return true;
+}
+
+bool store_number_text(std::span<const uint8_t> field, uint32_t bits, void* target) {
     const std::string text(field.begin(), field.end());
-    if (bits == single_bits) {
-        const float value = std::strtof(text.c_str(), nullptr);
-        std::memcpy(target, &value, sizeof value);
-    } else if (bits == double_bits) {
-        const double value = std::strtod(text.c_str(), nullptr);
-        std::memcpy(target, &value, sizeof value);
-    } else {
-        store_extended(std::strtold(text.c_str(), nullptr), target);
-    }
+    if (bits == single_bits) return store_finite(std::strtof(text.c_str(), nullptr), target);
+    if (bits == double_bits) return store_finite(std::strtod(text.c_str(), nullptr), target);
+    return store_finite(std::strtold(text.c_str(), nullptr), target);
 }
 
 void store_literal_value(uint64_t value, uint32_t bits, void* target) {
@@ -197,8 +206,7 @@ bool accept_float_field(std::span<uint8_t> field, uint32_t type, void* target) {
     if (!shape) return false;
     if (bits == single_bits && !within_range(*shape, single_limits)) return false;
     if (bits == double_bits && !within_range(*shape, double_limits)) return false;
-    if (target) store_number_text(field, bits, target);
-    return true;
+    return store_number_text(field, bits, target);
 }
 
 } // namespace line_input_parts

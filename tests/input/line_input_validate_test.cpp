@@ -158,6 +158,8 @@ const FloatCase float_cases[] = {
     {single_type, "3.5E38", std::nullopt},
     {single_type, "2.9E38", 2.9e38f}, // below 3402823 at its first digit
     {single_type, "3.402823E38", 3.402823e38f},
+    {single_type, "3.4028234E38", 3.4028234e38f},
+    {single_type, "3.4028236E38", std::nullopt}, // passes the digit checks, but is infinite
     {single_type, "4E39", std::nullopt},
     {single_type, "1E-45", 1e-45f},
     {single_type, "1E-46", std::nullopt},
@@ -188,6 +190,8 @@ const FloatCase float_cases[] = {
     {double_type, "1D5", 1e5},
     {double_type, "1.7976931E308", 1.7976931e308},
     {double_type, "1.8E308", std::nullopt},
+    {double_type, "1.7976931348E308", 1.7976931348e308},
+    {double_type, "1.7976931349E308", std::nullopt},
     {double_type, "4.9E-324", 4.9e-324},
     {double_type, "4.8E-324", std::nullopt},
     {double_type, "1E-324", std::nullopt},
@@ -195,6 +199,7 @@ const FloatCase float_cases[] = {
     {double_type, "1234567890123456.7", std::nullopt},
     {double_type, "&HFFFFFFFFFFFFFFFF", 18446744073709551615.0},
     {extended_type, "1E400", 1e400L},
+    {extended_type, "1E5000", std::nullopt},
     {extended_type, "0.1", 0.1L},
     {extended_type, "1d2", 100},
     {extended_type, "1.5x", std::nullopt},
