@@ -23,7 +23,7 @@ static_assert(std::numeric_limits<long double>::digits == 64, "long double is th
 // digits: the largest and smallest positive values are 0.3402823 x 10^39 and
 // 0.1401298 x 10^-44 in single precision.
 struct PrecisionLimits {
-    int64_t zero_run_limit;    // fraction zeros before the first significant digit
+    int64_t zero_run_limit;    // fraction zeros before the first non-zero fraction digit
     int64_t largest_exponent;  // m of the largest value
     std::string_view largest;  // its leading digits
     int64_t digit_limit;       // significant digits typed
@@ -75,14 +75,13 @@ std::optional<NumberShape> read_number_shape(std::span<uint8_t> field, bool d_ex
     bool has_point = false;
     if (field[at] == '.') {
         has_point = true;
-        bool significant_seen = shape.integer_digits > 0;
+        bool non_zero_seen = false;
         for (++at; at < end && is_digit(field[at]); ++at) {
             ++shape.fraction_digits;
-            if (field[at] != '0') significant_seen = true;
-            if (significant_seen)
+            if (field[at] != '0') non_zero_seen = true;
+            if (!non_zero_seen) ++shape.fraction_zeros;
+            if (non_zero_seen || shape.integer_digits > 0)
                 shape.significant += static_cast<char>(field[at]);
-            else
-                ++shape.fraction_zeros;
         }
         if (at == end) return shape;
     } else if (shape.integer_digits == 0) {

@@ -151,6 +151,8 @@ const FloatCase float_cases[] = {
     {single_type, "12345678.9", std::nullopt}, // nine digits around the point
     {single_type, "1234567.8", 1234567.8f},
     {single_type, "123456789", 123456789.0f},
+    {single_type, "12345678.0", 12345678}, // a fraction that is a single 0 counts no digits
+    {single_type, "12345678.00", std::nullopt},
     {single_type, "0.12345678", 0.12345678f},
     {single_type, "0.123456789", std::nullopt},
     {single_type, "0.00012345678", 0.00012345678f},
