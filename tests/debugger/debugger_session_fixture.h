@@ -80,6 +80,18 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
     }
     void finish() { program.join(); }
 
+    // A step for the program thread: waits until the client has received `count` bytes that it
+    // has not yet taken, so that commands sent while the program runs are there at its next
+    // line (sent is not yet arrived).
+    std::function<void()> wait_for_bytes(std::size_t count) {
+        return [this, count] {
+            EXPECT_TRUE(tcp_test::eventually([&] {
+                state.receive_buffer += tcp_test::text_of(tcp_read_available(state.connection));
+                return state.receive_buffer.size() >= count;
+            }));
+        };
+    }
+
     // Starts the program, accepts its connection and checks its introduction.
     tcp_test::PeerSocket start(std::vector<HookCall> calls) {
         run_program(std::move(calls));
