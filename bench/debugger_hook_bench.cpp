@@ -3,6 +3,7 @@
 #include "debugger/debug_cells.h"
 #include "debugger/debugger_client.h"
 #include "debugger/debugger_wire.h"
+#include "debugger/tcp_connection.h"
 #include "platform/sockets.h"
 #include "runtime/core/control.h"
 #include "runtime/core/runtime_tables.h"
@@ -71,10 +72,11 @@ class LoopbackDebugger {
         while (!done_ && !(peer = platform::socket_accept(listener_)))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!peer) return;
-        std::string handshake;
-        for (const std::string body : {std::string("tarvix:ok"),
-                                       "line count:" + int32_bytes(100), std::string("run")})
-            handshake += int32_bytes(static_cast<int32_t>(body.size())) + body;
+        const auto frame = [](const std::string& body) {
+            return int32_bytes(static_cast<int32_t>(body.size())) + body;
+        };
+        const std::string handshake =
+            frame("tarvix:ok") + frame("line count:" + int32_bytes(100)) + frame("run");
         platform::socket_send(peer->socket, reinterpret_cast<const uint8_t*>(handshake.data()),
                               handshake.size());
         uint8_t sink[4096];
@@ -114,6 +116,9 @@ void statements_connected_running(benchmark::State& state) {
         statement_body(accumulator, line);
     }
     if (client.disabled) state.SkipWithError("the session ended during the run");
+    // Google Benchmark runs this function more than once: the next run connects afresh.
+    release_debugger_connection();
+    close_special_handle(client.connection);
     unsetenv("VELKDEBUGPORT");
 }
 
