@@ -135,7 +135,7 @@ TEST_F(DebuggerCommandsThreads, SetNextLineAndSkipLinesThroughTheStatementFrame)
         debugger_hook(variables->table(), nullptr);
     });
     auto peer = listener.accept();
-    expect_bodies(peer, {"me:"});
+    expect_bodies(peer, {"me:/opt/calc/pourcentage"});
     send(peer, handshake({}, {12}, "break"));
     expect_bodies(peer, {line_message("line number:", 10), "current sub:"});
     command(peer, "step");

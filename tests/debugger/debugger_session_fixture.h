@@ -4,6 +4,7 @@
 #include "debugger/debugger_client.h"
 #include "runtime/core/control.h"
 #include "runtime/core/event_check.h"
+#include "runtime/core/process_arguments.h"
 #include "runtime/values/string_startup.h"
 #include "tests/debugger/debugger_test_support.h"
 #include "tests/debugger/tcp_test_peer.h"
@@ -46,6 +47,7 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
         runtime_control.timer_pause = 0;
         debug_line = debug_level = debug_jump = 0;
         setenv("VELKDEBUGPORT", std::to_string(listener.port()).c_str(), 1);
+        set_process_arguments(2, program_arguments);
         // Stands for the timer thread's side of the timer_pause handshake.
         timer_stand_in = std::thread([this] {
             while (!finished.load()) {
@@ -60,6 +62,7 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
         finished = true;
         timer_stand_in.join();
         unsetenv("VELKDEBUGPORT");
+        set_process_arguments(0, nullptr);
         runtime_control.stop_requested = 0;
         event_checks_suppressed = 0;
         TcpLayerTest::TearDown();
@@ -96,7 +99,7 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
     tcp_test::PeerSocket start(std::vector<HookCall> calls) {
         run_program(std::move(calls));
         tcp_test::PeerSocket peer = listener.accept();
-        EXPECT_EQ(next_body(peer), "me:");
+        EXPECT_EQ(next_body(peer), "me:/opt/calc/pourcentage");
         return peer;
     }
 
@@ -141,6 +144,10 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
                 "<closed>"};
     }
 
+    // Argument 0 as the process received it; the introduction names it.
+    char program_path[32] = "/opt/calc/pourcentage";
+    char first_argument[8] = "-x";
+    char* program_arguments[3] = {program_path, first_argument, nullptr};
     tcp_test::LoopbackListener listener;
     DebuggerState state;
     std::unique_ptr<ProgramVariables> variables;
