@@ -65,6 +65,7 @@ def main(argv=None):
         print(f"debugger: {error}", file=sys.stderr)
         return 1
     shell.session = session
+    shell.write(f"debugging {options.program} (process {session.process.pid})")
     try:
         shell.cmdloop()
     except KeyboardInterrupt:

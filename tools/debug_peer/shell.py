@@ -283,6 +283,7 @@ class DebuggerShell(cmd.Cmd):
         self._require_stopped("free")
         self.session.send("free")
         self.detached = True
+        self.write(f"detached: the program runs on as process {self.session.process.pid}")
         return True
 
     def do_quit(self, _argument):
