@@ -100,6 +100,7 @@ class Session:
 
     def _read_messages(self):
         reader = protocol.FrameReader()
+        ending = [protocol.Message("disconnected", b"")]
         try:
             while True:
                 data = self._connection.recv(65536)
@@ -108,7 +109,7 @@ class Session:
                 for message in reader.feed(data):
                     self._record(message)
         except (OSError, protocol.ProtocolError) as error:
-            self._record(protocol.Message("connection lost", str(error).encode()))
+            ending.insert(0, protocol.Message("connection lost", str(error).encode()))
             # After a bad frame nothing later in the stream can be trusted: hang up.
             try:
                 self._connection.shutdown(socket.SHUT_RDWR)
@@ -117,9 +118,11 @@ class Session:
         with self._changed:
             self.connected = False
             self.stopped = False
+            self.messages += ending
             self._changed.notify_all()
         if self._on_message:
-            self._on_message(protocol.Message("disconnected", b""))
+            for message in ending:
+                self._on_message(message)
 
     def _record(self, message):
         with self._changed:

@@ -129,12 +129,29 @@ class DebuggerShell(cmd.Cmd):
         self.session = session
         self.listing = listing
         self.detached = False
+        self._at_prompt = False
         self._output_lock = threading.Lock()
 
     def write(self, text):
         with self._output_lock:
-            self.stdout.write(text + "\n")
+            if self._at_prompt and self.use_rawinput:
+                # A message that arrives while the user types: print it on a line of its own
+                # and show the prompt again below it.
+                self.stdout.write("\r\x1b[K" + text + "\n" + self.prompt)
+            else:
+                self.stdout.write(text + "\n")
             self.stdout.flush()
+
+    def preloop(self):
+        self._at_prompt = True
+
+    def precmd(self, line):
+        self._at_prompt = False
+        return line
+
+    def postcmd(self, stop, line):
+        self._at_prompt = not stop
+        return stop
 
     def onecmd(self, line):
         try:
