@@ -13,9 +13,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 from debug_peer import protocol  # noqa: E402
 from debug_peer.calculator import VARIABLES, load_listing  # noqa: E402
-from debug_peer.session import Session  # noqa: E402
+from debug_peer.session import Session, SessionError  # noqa: E402
 from debug_peer.shell import MessagePrinter, parse_watch  # noqa: E402
-from debug_peer.session import SessionError  # noqa: E402
 
 INTEGER_AT_ENTRY_2 = protocol.Variable("n", tag=7, table_index=2, type_name="INTEGER", storage=2)
 

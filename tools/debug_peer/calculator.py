@@ -4,8 +4,8 @@ import os
 
 from debug_peer.protocol import Variable
 
-# The module's global variable table, in the order of its entries (tag = entry + 1). A scalar string is read
-# through its descriptor: text address (8 bytes) and length (4 bytes).
+# The module's global variable table in the order of its entries; tag = entry + 1. A scalar
+# string is read through its descriptor: text address (8 bytes) and length (4 bytes).
 VARIABLES = {
     variable.name: variable
     for variable in (

@@ -2,7 +2,6 @@
 messages (stops, errors, input waits, the end) as they arrive."""
 
 import cmd
-import sys
 import threading
 
 from debug_peer import protocol
