@@ -298,6 +298,8 @@ class DebuggerShell(cmd.Cmd):
         """free: detach; the program runs on without the debugger. Leaves the shell."""
         self._require_stopped("free")
         self.session.send("free")
+        # The program hangs up once it has taken "free"; closing first could lose the command.
+        self.session.wait_for("disconnected", timeout_s=5.0, required=False)
         self.detached = True
         self.write(f"detached: the program runs on as process {self.session.process.pid}")
         return True
