@@ -3,14 +3,13 @@ and icon, its page read back as text, and closing it. Run under an X display:
     DEMO_SCREEN=build/demo_screen DUMP_FONT=build/dump_font8x16 python3 demo_screen_e2e.py"""
 
 import os
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11_harness as x11  # noqa: E402
+from program_window import ProgramWindow  # noqa: E402
 
 TITLE = "Pourcentage demo"
 ECHO_ROW = 13
@@ -29,7 +28,6 @@ EXPECTED_PAGE[8] = "Caractères : àâçéèêëîïôùûü ½ ¼ ░▒▓ ÷ 
 EXPECTED_PAGE[11] = "Touches :"
 EXPECTED_PAGE[24] = "R recommence, Q termine"
 EXPECTED_PAGE = [line.ljust(80) for line in EXPECTED_PAGE]
-EXIT_TIMEOUT_S = 15
 ICON_TILE_COLOUR = 0xFF102060
 
 
@@ -37,41 +35,22 @@ class DemoWindow(unittest.TestCase):
     def setUp(self):
         # The command line ends the title, so each run finds its own window.
         self.tag = f" {os.getpid()}"
-        # A file rather than a pipe: a long report must never block the program on a full pipe.
-        self.stderr = tempfile.TemporaryFile()
-        self.addCleanup(self.stderr.close)
-        self.program = subprocess.Popen([os.environ["DEMO_SCREEN"], self.tag.strip()],
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
-        self.addCleanup(self.stop_program)
-        self.window = x11.find_window(TITLE + self.tag)
-
-    def stop_program(self):
-        if self.program.poll() is None:
-            self.program.kill()
-        self.program.communicate()
+        self.program = ProgramWindow([os.environ["DEMO_SCREEN"], self.tag.strip()],
+                                     TITLE + self.tag)
+        self.addCleanup(self.program.stop)
+        self.window = self.program.window
 
     def wait_for_exit(self):
-        try:
-            return self.program.wait(timeout=EXIT_TIMEOUT_S)
-        except subprocess.TimeoutExpired:
-            self.fail(f"the program did not end within {EXIT_TIMEOUT_S} s")
+        status = self.program.wait_for_exit()
+        if status is None:
+            self.fail("the program did not end in time")
+        return status
 
-    def program_stderr(self):
-        self.stderr.seek(0)
-        return self.stderr.read().decode(errors="replace")
-
-    def read_screen(self, until, timeout_s=READ_TIMEOUT_S):
-        """Captures and decodes the window until `until(lines)` holds; the last reading."""
-        deadline = time.monotonic() + timeout_s
-        while True:
-            lines = x11.decode_screen(x11.capture(self.window), self.font)
-            if until(lines) or time.monotonic() > deadline:
-                return lines
-            time.sleep(0.1)
+    def read_screen(self, until):
+        return self.program.read_screen(until)
 
     def show_window(self):
-        x11.move_onto_screen(self.window)
-        self.font = x11.load_font(os.environ["DUMP_FONT"])
+        self.program.show()
         self.read_screen(lambda lines: lines == EXPECTED_PAGE)
 
     def test_page_reads_back_exactly(self):
@@ -172,7 +151,7 @@ class DemoWindow(unittest.TestCase):
         self.assertEqual(lines[ECHO_ROW - 1].strip(), expected)
         x11.send_close_request(self.window)
         status = self.wait_for_exit()
-        errors = self.program_stderr()
+        errors = self.program.stderr_text()
         self.assertNotIn("WARNING: ThreadSanitizer", errors)
         self.assertEqual(status, 0, errors)
 
