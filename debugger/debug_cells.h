@@ -4,9 +4,30 @@
 #include <atomic>
 #include <cstdint>
 
-// Arrays of 64-bit addresses indexed from 0, one entry per variable: entry i holds the address
-// of the cell that holds the address of variable i's storage.
-using VariableTable = const uint64_t*;
+struct StringDesc;
+
+// What a variable's storage is; the debugger client reaches a variable only in the way its
+// kind allows, and never past its storage.
+enum class VariableKind : uint8_t {
+    plain,  // storage_bytes bytes of numbers (or a record of numbers)
+    string, // a StringDesc; the text is reached through it
+    array,  // an ArrayDescriptor (debugger/array_descriptor.h); elements bounded by it
+};
+struct VariableShape {
+    VariableKind kind;
+    uint32_t storage_bytes; // plain: the bytes; string: sizeof(StringDesc); array: its descriptor's
+};
+
+// The variables one scope shows the debugger. `cells` keeps the runtime's fixed layout: 64-bit
+// addresses indexed from 0, entry i the address of the cell that holds the address of variable
+// i's storage. `shapes` (entry i for variable i) and `count` tell the client how far each
+// request may reach. A null table, or a count of 0, has no variables.
+struct VariableTableRecord {
+    const uint64_t* cells;
+    const VariableShape* shapes;
+    int32_t count;
+};
+using VariableTable = const VariableTableRecord*;
 
 // Written by the module before each hook call: the line about to run, or an event code.
 inline int32_t debug_line = 0;
@@ -14,6 +35,10 @@ inline int32_t debug_line = 0;
 inline int32_t debug_level = 0;
 // Written by the client: 0 run the statement, > 0 continue at that line, < 0 skip it.
 inline int32_t debug_jump = 0;
+// Set by the module before it reports a procedure entry: the procedure's key and the text the
+// call stack shows for the call (null reads as empty).
+inline const StringDesc* debug_proc_key = nullptr;
+inline const StringDesc* debug_proc_label = nullptr;
 
 namespace debug_event {
 inline constexpr int32_t program_ending = 0;

@@ -7,8 +7,8 @@
 #include "runtime/values/text_to_number.h"
 
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {

@@ -1,6 +1,7 @@
 // The start-up sequence and the start of the module, timer and display threads.
 #include "runtime/core/startup.h"
 
+#include "debugger/debugger_client.h"
 #include "platform/clock.h"
 #include "platform/thread_name.h"
 #include "runtime/core/command_line.h"
@@ -75,6 +76,7 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     record_start_directory();
     change_to_executable_directory();
     record_command_line(argc, argv);
+    install_debugger_client();
     set_time_base();
     seed_key_pipeline_from_keyboard();
     bios_keyboard_buffer_reset();
