@@ -54,7 +54,7 @@ def main(argv=None):
     shell = DebuggerShell(None, listing, stdin=None if interactive else (script or sys.stdin))
     if not interactive:
         shell.prompt = ""
-        shell.intro = None
+        shell.greeting = None
     printer = MessagePrinter(listing, shell.write)
     try:
         session = Session(options.program, arguments=options.arguments,

@@ -118,7 +118,7 @@ def parse_watch(argument):
 
 
 class DebuggerShell(cmd.Cmd):
-    intro = "Type help for the commands. The program is under the debugger."
+    greeting = "Type help for the commands. The program is under the debugger."
     prompt = "(debug) "
 
     def __init__(self, session, listing, stdin=None, stdout=None):
@@ -142,6 +142,8 @@ class DebuggerShell(cmd.Cmd):
             self.stdout.flush()
 
     def preloop(self):
+        if self.greeting:
+            self.write(self.greeting)
         self._at_prompt = True
 
     def precmd(self, line):
@@ -308,4 +310,10 @@ class DebuggerShell(cmd.Cmd):
         """quit: end the program and leave the shell."""
         return True
 
-    do_EOF = do_quit
+    def do_EOF(self, _argument):
+        self.write("")
+        return True
+
+    def get_names(self):
+        # End of input quits like "quit"; it is no command to list in the help.
+        return [name for name in super().get_names() if name != "do_EOF"]
