@@ -25,7 +25,8 @@ void xor_pixel(ImageRecord& page, int32_t x, int32_t y) {
     uint8_t* pixel = page.pixels + at;
     if (page.bytes_per_pixel == 4) {
         for (int32_t byte = 0; byte < 4; ++byte)
-            store_shared(pixel[byte], static_cast<uint8_t>(pixel[byte] ^ (page.fg_color >> 8 * byte)));
+            store_shared(pixel[byte],
+                         static_cast<uint8_t>(pixel[byte] ^ (page.fg_color >> 8 * byte)));
     } else {
         store_shared(*pixel, static_cast<uint8_t>(*pixel ^ (page.fg_color & page.mask)));
     }

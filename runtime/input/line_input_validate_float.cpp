@@ -4,10 +4,12 @@
 #include "runtime/input/line_input_parts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -21,12 +23,12 @@ static_assert(std::numeric_limits<long double>::digits == 64, "long double is th
 // digits: the largest and smallest positive values are 0.3402823 x 10^39 and
 // 0.1401298 x 10^-44 in single precision.
 struct PrecisionLimits {
-    int64_t zero_run_limit;      // fraction zeros before the first significant digit
-    int64_t largest_exponent;    // m of the largest value
-    std::string_view largest;    // its leading digits
-    int64_t digit_limit;         // significant digits typed
-    int64_t smallest_exponent;   // m of the smallest value
-    std::string_view smallest;   // its leading digits
+    int64_t zero_run_limit;    // fraction zeros before the first non-zero fraction digit
+    int64_t largest_exponent;  // m of the largest value
+    std::string_view largest;  // its leading digits
+    int64_t digit_limit;       // significant digits typed
+    int64_t smallest_exponent; // m of the smallest value
+    std::string_view smallest; // its leading digits
 };
 
 constexpr PrecisionLimits single_limits{44, 39, "3402823", 8, -44, "1401298"};
@@ -73,14 +75,13 @@ std::optional<NumberShape> read_number_shape(std::span<uint8_t> field, bool d_ex
     bool has_point = false;
     if (field[at] == '.') {
         has_point = true;
-        bool significant_seen = shape.integer_digits > 0;
+        bool non_zero_seen = false;
         for (++at; at < end && is_digit(field[at]); ++at) {
             ++shape.fraction_digits;
-            if (field[at] != '0') significant_seen = true;
-            if (significant_seen)
+            if (field[at] != '0') non_zero_seen = true;
+            if (!non_zero_seen) ++shape.fraction_zeros;
+            if (non_zero_seen || shape.integer_digits > 0)
                 shape.significant += static_cast<char>(field[at]);
-            else
-                ++shape.fraction_zeros;
         }
         if (at == end) return shape;
     } else if (shape.integer_digits == 0) {
@@ -139,8 +140,7 @@ bool within_range(const NumberShape& shape, const PrecisionLimits& limits) {
     if (integer_digits > 0 && fraction_digits > 0 &&
         integer_digits + fraction_digits > limits.digit_limit)
         return false;
-    if (integer_digits == 0 && fraction_digits - fraction_zeros > limits.digit_limit)
-        return false;
+    if (integer_digits == 0 && fraction_digits - fraction_zeros > limits.digit_limit) return false;
     if (m < limits.smallest_exponent) return false;
     if (m == limits.smallest_exponent &&
         compare_leading_digits(shape.significant, limits.smallest) < 0)
@@ -156,18 +156,25 @@ void store_extended(long double value, void* target) {
 
 // strtof and its kin convert the longest number at the start of the text: an incomplete
 // "1E-" stores 1 and a lone "-" stores 0, where a formatted scan would fail and leave the
-// target holding the value of a longer line that was since shortened.
-void store_number_text(std::span<const uint8_t> field, uint32_t bits, void* target) {
+// target holding the value of a longer line that was since shortened. The digit checks stop
+// at the leading digits of the largest value, so a number just above it can still pass them;
+// one that converts to infinity is refused rather than stored.
+template <typename Number>
+bool store_finite(Number value, void* target) {
+    if (std::isinf(value)) return false;
+    if (!target) return true;
+    if constexpr (std::is_same_v<Number, long double>)
+        store_extended(value, target);
+    else
+        std::memcpy(target, &value, sizeof value);
+    return true;
+}
+
+bool store_number_text(std::span<const uint8_t> field, uint32_t bits, void* target) {
     const std::string text(field.begin(), field.end());
-    if (bits == single_bits) {
-        const float value = std::strtof(text.c_str(), nullptr);
-        std::memcpy(target, &value, sizeof value);
-    } else if (bits == double_bits) {
-        const double value = std::strtod(text.c_str(), nullptr);
-        std::memcpy(target, &value, sizeof value);
-    } else {
-        store_extended(std::strtold(text.c_str(), nullptr), target);
-    }
+    if (bits == single_bits) return store_finite(std::strtof(text.c_str(), nullptr), target);
+    if (bits == double_bits) return store_finite(std::strtod(text.c_str(), nullptr), target);
+    return store_finite(std::strtold(text.c_str(), nullptr), target);
 }
 
 void store_literal_value(uint64_t value, uint32_t bits, void* target) {
@@ -198,8 +205,7 @@ bool accept_float_field(std::span<uint8_t> field, uint32_t type, void* target) {
     if (!shape) return false;
     if (bits == single_bits && !within_range(*shape, single_limits)) return false;
     if (bits == double_bits && !within_range(*shape, double_limits)) return false;
-    if (target) store_number_text(field, bits, target);
-    return true;
+    return store_number_text(field, bits, target);
 }
 
 } // namespace line_input_parts

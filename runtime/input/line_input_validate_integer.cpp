@@ -76,7 +76,7 @@ std::optional<uint64_t> narrow_decimal_pattern(std::span<const uint8_t> field, u
 std::optional<uint64_t> wide_decimal_pattern(std::span<const uint8_t> field, bool is_unsigned) {
     const std::optional<DecimalDigits> decimal = split_decimal(field, is_unsigned);
     if (!decimal) return std::nullopt;
-    const char* largest = is_unsigned          ? "18446744073709551615"
+    const char* largest = is_unsigned         ? "18446744073709551615"
                           : decimal->negative ? "9223372036854775808"
                                               : "9223372036854775807";
     const std::size_t largest_digits = std::strlen(largest);

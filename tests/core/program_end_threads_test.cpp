@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -36,8 +37,13 @@ void press(KeyCode code) {
     key_up(code);
 }
 
+// The user reads the page the display shows; the write page is the module's own business.
+std::string shown_row(int32_t row) {
+    return page_row(*display_page_record(), row);
+}
+
 bool message_shown() {
-    return page_row(write_page(), last_row).rfind("Press any key to continue", 0) == 0;
+    return shown_row(last_row).rfind("Press any key to continue", 0) == 0;
 }
 
 void print_on_screen(const char* text) {
@@ -67,9 +73,8 @@ TEST(ProgramEndThreadsDeathTest, TypeAheadIsDrainedAndOnlyAFreshKeyEndsTheWait) 
             once_the_message_is_shown([] {
                 // Long enough for the 100 ms wait to have read any key still queued.
                 platform::sleep_ms(300);
-                std::fprintf(stderr, "row 1=[%s] last=[%s] still waiting\n",
-                             page_row(write_page(), 1).c_str(),
-                             page_row(write_page(), last_row).c_str());
+                std::fprintf(stderr, "row 1=[%s] last=[%s] still waiting\n", shown_row(1).c_str(),
+                             shown_row(last_row).c_str());
                 press('x');
             });
             end_program();

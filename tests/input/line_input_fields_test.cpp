@@ -38,12 +38,15 @@ const SplitCase split_cases[] = {
     {"\"a\"x,", 1, true, true, 1, "\"a\"x,"},
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << '[' << c.line << "] with " << c.target_count << " targets";
+}
+
 class SplitLastFieldTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLastFieldTest, LastFieldOrRefusal) {
     const SplitCase& c = GetParam();
-    const std::optional<LastField> field =
-        split_last_field(c.line, c.target_count, c.whole_line);
+    const std::optional<LastField> field = split_last_field(c.line, c.target_count, c.whole_line);
     ASSERT_EQ(field.has_value(), c.valid) << c.line;
     if (!field) return;
     EXPECT_EQ(field->target, c.target) << c.line;

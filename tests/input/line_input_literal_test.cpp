@@ -43,6 +43,10 @@ const LiteralCase literal_cases[] = {
     {"-&H1", 0, 0},
 };
 
+void PrintTo(const LiteralCase& c, std::ostream* os) {
+    *os << '"' << c.field << '"';
+}
+
 class PrefixedLiteralTest : public ::testing::TestWithParam<LiteralCase> {};
 
 TEST_P(PrefixedLiteralTest, KindAndValue) {

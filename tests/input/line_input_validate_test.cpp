@@ -102,6 +102,10 @@ const IntegerCase integer_cases[] = {
     {u64, "-1", std::nullopt},
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << "type " << std::hex << c.type << " [" << c.field << ']';
+}
+
 class IntegerFieldTest : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(IntegerFieldTest, ValidityAndStoredBytes) {
@@ -147,6 +151,8 @@ const FloatCase float_cases[] = {
     {single_type, "12345678.9", std::nullopt}, // nine digits around the point
     {single_type, "1234567.8", 1234567.8f},
     {single_type, "123456789", 123456789.0f},
+    {single_type, "12345678.0", 12345678}, // a fraction that is a single 0 counts no digits
+    {single_type, "12345678.00", std::nullopt},
     {single_type, "0.12345678", 0.12345678f},
     {single_type, "0.123456789", std::nullopt},
     {single_type, "0.00012345678", 0.00012345678f},
@@ -154,6 +160,8 @@ const FloatCase float_cases[] = {
     {single_type, "3.5E38", std::nullopt},
     {single_type, "2.9E38", 2.9e38f}, // below 3402823 at its first digit
     {single_type, "3.402823E38", 3.402823e38f},
+    {single_type, "3.4028234E38", 3.4028234e38f},
+    {single_type, "3.4028236E38", std::nullopt}, // passes the digit checks, but is infinite
     {single_type, "4E39", std::nullopt},
     {single_type, "1E-45", 1e-45f},
     {single_type, "1E-46", std::nullopt},
@@ -184,6 +192,8 @@ const FloatCase float_cases[] = {
     {double_type, "1D5", 1e5},
     {double_type, "1.7976931E308", 1.7976931e308},
     {double_type, "1.8E308", std::nullopt},
+    {double_type, "1.7976931348E308", 1.7976931348e308},
+    {double_type, "1.7976931349E308", std::nullopt},
     {double_type, "4.9E-324", 4.9e-324},
     {double_type, "4.8E-324", std::nullopt},
     {double_type, "1E-324", std::nullopt},
@@ -191,11 +201,16 @@ const FloatCase float_cases[] = {
     {double_type, "1234567890123456.7", std::nullopt},
     {double_type, "&HFFFFFFFFFFFFFFFF", 18446744073709551615.0},
     {extended_type, "1E400", 1e400L},
+    {extended_type, "1E5000", std::nullopt},
     {extended_type, "0.1", 0.1L},
     {extended_type, "1d2", 100},
     {extended_type, "1.5x", std::nullopt},
     {extended_type, "&HFFFFFFFFFFFFFFFF", 18446744073709551615.0L},
 };
+
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << "type " << std::hex << c.type << " [" << c.field << ']';
+}
 
 class FloatFieldTest : public ::testing::TestWithParam<FloatCase> {};
 

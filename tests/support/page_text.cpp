@@ -3,6 +3,8 @@
 
 #include "runtime/display/cp437_table.h"
 
+#include <atomic>
+
 namespace {
 
 void append_utf8(std::string& text, uint32_t code_point) {
@@ -23,7 +25,10 @@ void append_utf8(std::string& text, uint32_t code_point) {
 std::string page_row(const ImageRecord& page, int row, PageTextForm form) {
     std::string text;
     for (int column = 1; column <= page.width; ++column) {
-        const uint8_t code = text_cell_at(page, row, column)[0];
+        // A relaxed atomic load, as the frame builder reads: the page may be shown and read
+        // by another thread while the module writes it.
+        uint8_t& cell = text_cell_at(page, row, column)[0];
+        const uint8_t code = std::atomic_ref<uint8_t>(cell).load(std::memory_order_relaxed);
         if (form == PageTextForm::code_page || (code >= 32 && code < 127))
             text += static_cast<char>(code);
         else

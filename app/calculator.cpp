@@ -1,0 +1,246 @@
+// The calculator's statements, one per source line, and the module body that runs them.
+#include "app/calculator.h"
+
+#include "app/calculator_texts.h"
+#include "app/calculator_variables.h"
+#include "runtime/core/arithmetic_signal.h"
+#include "runtime/core/control.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/module_thread.h"
+#include "runtime/core/program_end.h"
+#include "runtime/core/return_stack.h"
+#include "runtime/core/statement_frame.h"
+#include "runtime/core/window_icon.h"
+#include "runtime/core/window_title.h"
+#include "runtime/input/key_reading.h"
+#include "runtime/input/line_input.h"
+#include "runtime/screen/screen_control.h"
+#include "runtime/screen/text_output.h"
+#include "runtime/values/number_text.h"
+#include "runtime/values/string_ops.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Lines that control flows to by number: the labels 300 (first question), 330 (key loop)
+// and 360 (the frame-drawing subroutine).
+constexpr int32_t ask_percentage_line = 6;
+constexpr int32_t read_key_line = 12;
+constexpr int32_t draw_screen_line = 17;
+
+// Return-point ids: after the call on line 5, after the call on line 14. Both continue with
+// the first question.
+constexpr uint32_t return_after_start = 1;
+constexpr uint32_t return_after_again = 2;
+
+constexpr uint8_t double_horizontal = 205;
+constexpr uint8_t double_vertical = 186;
+constexpr uint8_t double_top_left = 201;
+constexpr uint8_t double_top_right = 187;
+constexpr uint8_t double_bottom_left = 200;
+constexpr uint8_t double_bottom_right = 188;
+constexpr int32_t escape_key = 27;
+
+ModuleProgram program;
+
+void locate(int32_t row, int32_t column) {
+    cursor_locate(row, column, 0, 0, 0, locate_row_given | locate_column_given);
+}
+
+void print_text(const char* text, bool newline) {
+    print_string(string_view(text), newline);
+}
+
+void print_char_at(int32_t row, int32_t column, uint8_t code) {
+    locate(row, column);
+    print_string(string_chr(code), true);
+}
+
+// One question: the prompt, "? ", then a single-precision value read with the line editor.
+// The debugger hears when the input starts waiting and when it has returned.
+void ask(int32_t row, const char* question, float* target) {
+    locate(row, 10);
+    print_text(question, false);
+    print_text(question_mark, false);
+    debug_line = debug_event::input_starting;
+    debugger_hook(program.global_var_table, program.local_var_table);
+    input_type_table[1] = input_type::single_precision;
+    input_target_table[1] = target;
+    line_input(1, 1);
+    debug_line = debug_event::input_returned;
+    debugger_hook(program.global_var_table, program.local_var_table);
+    if (runtime_control.stop_requested.load() != 0) park_module_thread();
+}
+
+// The frame's horizontal line on a row, drawn one column at a time by the loop counter.
+void draw_double_line(int32_t row) {
+    for (*calculator.column = 9; *calculator.column <= 70; *calculator.column += 1) {
+        const uint32_t temp_base = temp_list_fill();
+        print_char_at(row, static_cast<int32_t>(std::lrint(*calculator.column)), double_horizontal);
+        temp_cleanup(temp_base);
+    }
+}
+
+bool key_is(const char* text) {
+    return string_equal(calculator.key_text, string_view(text)) != 0;
+}
+
+bool key_is_code(int32_t code) {
+    return string_equal(calculator.key_text, string_chr(code)) != 0;
+}
+
+// Single precision throughout, rounded after each operation.
+float increased_amount() {
+    const float product = *calculator.amount * *calculator.percentage;
+    const float quotient = product / 100.0f;
+    return *calculator.amount + quotient;
+}
+
+const Statement statements[] = {
+    {2, false, false,
+     [] {
+         set_window_icon(0, 0, 0);
+         return Flow::next();
+     }},
+    {3, true, true,
+     [] {
+         set_window_title(string_view(window_title_text));
+         return Flow::next();
+     }},
+    {5, true, true,
+     [] {
+         return_push(return_after_start);
+         return Flow::go_to(draw_screen_line);
+     }},
+    {ask_percentage_line, true, true,
+     [] {
+         ask(10, percentage_question, calculator.percentage);
+         return Flow::next();
+     }},
+    {7, true, true,
+     [] {
+         ask(12, amount_question, calculator.amount);
+         return Flow::next();
+     }},
+    {9, true, true,
+     [] {
+         locate(14, 10);
+         print_text(result_label, true);
+         return Flow::next();
+     }},
+    {10, true, true,
+     [] {
+         locate(14, 30);
+         print_string(string_concat(number_text_single(increased_amount()), space_string()), true);
+         locate(14, 35);
+         print_text(currency_text, false);
+         return Flow::next();
+     }},
+    {read_key_line, true, true,
+     [] {
+         string_assign(calculator.key_text, read_key_string());
+         return Flow::next();
+     }},
+    {13, true, true,
+     [] {
+         if (key_is("Q") || key_is("q") || key_is_code(escape_key)) {
+             screen_clear(0, 0, 0);
+             exit_program(program.global_var_table, program.local_var_table);
+         }
+         return Flow::next();
+     }},
+    {14, true, true,
+     [] {
+         if (key_is("R") || key_is("r")) {
+             screen_clear(0, 0, 0);
+             return_push(return_after_again);
+             return Flow::go_to(draw_screen_line);
+         }
+         return Flow::next();
+     }},
+    {15, true, true, [] { return Flow::go_to(read_key_line); }},
+    {draw_screen_line, true, true,
+     [] {
+         draw_double_line(4);
+         return Flow::next();
+     }},
+    {18, true, true,
+     [] {
+         draw_double_line(6);
+         return Flow::next();
+     }},
+    {19, true, true,
+     [] {
+         print_char_at(5, 9, double_vertical);
+         return Flow::next();
+     }},
+    {20, true, true,
+     [] {
+         print_char_at(5, 70, double_vertical);
+         return Flow::next();
+     }},
+    {21, true, true,
+     [] {
+         print_char_at(4, 70, double_top_right);
+         return Flow::next();
+     }},
+    {22, true, true,
+     [] {
+         print_char_at(4, 9, double_top_left);
+         return Flow::next();
+     }},
+    {23, true, true,
+     [] {
+         print_char_at(6, 9, double_bottom_left);
+         return Flow::next();
+     }},
+    {24, true, true,
+     [] {
+         print_char_at(6, 70, double_bottom_right);
+         return Flow::next();
+     }},
+    {25, true, true,
+     [] {
+         locate(5, 10);
+         print_text(banner_text, true);
+         return Flow::next();
+     }},
+    {26, true, true,
+     [] {
+         locate(20, 18);
+         print_text(quit_help, false);
+         return Flow::next();
+     }},
+    {27, true, true,
+     [] {
+         locate(21, 18);
+         print_text(again_help, false);
+         return Flow::next();
+     }},
+    {28, true, true,
+     [] {
+         // Both calls continue with the first question; an empty stack is reachable only by
+         // the debugger's jumps, and continuing after its error ends the program.
+         if (return_pop()) return Flow::go_to(ask_percentage_line);
+         raise_error(error_number::return_without_gosub);
+         return Flow::next();
+     }},
+    // The end of the module: the debugger hears that the program ends, then the end statement.
+    {0, false, false,
+     []() -> Flow {
+         debug_line = debug_event::program_ending;
+         debugger_hook(program.global_var_table, program.local_var_table);
+         end_program();
+     }},
+};
+
+} // namespace
+
+void calculator_main() {
+    install_arithmetic_signal_handler();
+    create_calculator_variables();
+    program = {statements, calculator_global_table(), calculator_local_table()};
+    run_statements(program);
+}

@@ -1,0 +1,149 @@
+"""End-to-end tests of the calculator as a user meets it: its real window under X, keys typed
+with xdotool, the screen read back from screenshots. Run under an X display:
+    POURCENTAGE=build/pourcentage DUMP_FONT=build/dump_font8x16 python3 calculator_e2e.py"""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_window import ProgramWindow  # noqa: E402
+
+TITLE = "Mivorel - version 2.0 - (c) 2026 equipe Pourcentage"
+PERCENTAGE_PROMPT = " " * 9 + "votre pourcentage sans virgule : ? "
+AMOUNT_PROMPT = " " * 9 + "votre apport :? "
+RESULT_LABEL = " " * 9 + "vous avez gagner : "
+
+
+def row(text):
+    return text.ljust(80)
+
+
+# The screen before anything is typed, row by row.
+FRESH_SCREEN = [row("")] * 25
+FRESH_SCREEN[3] = row(" " * 8 + "╔" + "═" * 60 + "╗")
+FRESH_SCREEN[4] = row(" " * 8 + "║" + "  Mivorel et autre - (c) 2026 equipe Pourcentage ".ljust(60)
+                      + "║")
+FRESH_SCREEN[5] = row(" " * 8 + "╚" + "═" * 60 + "╝")
+FRESH_SCREEN[9] = row(PERCENTAGE_PROMPT)
+FRESH_SCREEN[19] = row(" " * 17 + " Appuyez sur (Q) ou sur la touche (esc) pour quitter")
+FRESH_SCREEN[20] = row(" " * 17 + " Appuyez sur (R) pour un nouveau calcul")
+
+
+def screen_after(percentage, amount, result_row):
+    """The screen once both answers are typed and the result is shown."""
+    lines = list(FRESH_SCREEN)
+    lines[9] = row(PERCENTAGE_PROMPT + percentage)
+    lines[11] = row(AMOUNT_PROMPT + amount)
+    lines[13] = row(RESULT_LABEL + result_row)
+    return lines
+
+
+def keys_of(text):
+    names = {".": "period", "-": "minus", ",": "comma"}
+    return [names.get(character, character) for character in text]
+
+
+class Calculator(unittest.TestCase):
+    def setUp(self):
+        self.program = ProgramWindow([os.environ["POURCENTAGE"]], TITLE)
+        self.addCleanup(self.program.stop)
+        self.program.show()
+        self.assertEqual(self.read_screen(FRESH_SCREEN), FRESH_SCREEN)
+
+    def read_screen(self, expected):
+        return self.program.read_screen(lambda lines: lines == expected)
+
+    def assert_screen(self, expected):
+        self.assertEqual(self.read_screen(expected), expected)
+
+    def answer(self, percentage_keys, amount_keys):
+        self.program.type_keys(*percentage_keys, "Return")
+        self.program.type_keys(*amount_keys, "Return")
+
+    def assert_ends_with_status_0(self):
+        status = self.program.wait_for_exit()
+        self.assertEqual(status, 0, self.program.stderr_text())
+
+    def test_a_calculation_shows_the_increased_amount(self):
+        # Only the first five characters of the number stay visible before " euros".
+        cases = [("10", "100", "  110  euros"),
+                 ("5", "1293.29", "  1357 euros"),
+                 ("-50", "8", "  4    euros"),
+                 ("12.5", "200", "  225  euros")]
+        for percentage, amount, result_row in cases:
+            with self.subTest(percentage=percentage, amount=amount):
+                self.answer(keys_of(percentage), keys_of(amount))
+                self.assert_screen(screen_after(percentage, amount, result_row))
+                self.program.type_keys("r")
+                self.assert_screen(FRESH_SCREEN)
+
+    def test_r_starts_a_new_calculation_on_a_redrawn_screen(self):
+        self.answer(["2", "0"], ["5", "0"])
+        self.assert_screen(screen_after("20", "50", "  60   euros"))
+        # Keys other than R, Q and Esc are read by the key loop and ignored.
+        self.program.type_keys("x", "F1", "Return")
+        self.program.type_keys("R")
+        self.assert_screen(FRESH_SCREEN)
+        self.answer(["1"], ["1", "0", "0"])
+        self.assert_screen(screen_after("1", "100", "  101  euros"))
+
+    def test_q_and_esc_end_at_once_with_status_0(self):
+        for index, key in enumerate(["q", "Q", "Escape"]):
+            with self.subTest(key=key):
+                if index > 0:
+                    self.setUp()
+                self.answer(["1"], ["2"])
+                self.read_screen(screen_after("1", "2", "  2.02 euros"))
+                self.program.type_keys(key)
+                self.assert_ends_with_status_0()
+
+    def test_close_button_ends_with_status_0_at_each_stage(self):
+        stages = [("first question", []),
+                  ("second question", [["4", "Return"]]),
+                  ("result", [["4", "Return"], ["2", "5", "Return"]])]
+        for index, (stage, typing) in enumerate(stages):
+            with self.subTest(stage=stage):
+                if index > 0:
+                    self.setUp()
+                for keys in typing:
+                    self.program.type_keys(*keys)
+                if stage == "result":
+                    self.read_screen(screen_after("4", "25", "  26   euros"))
+                self.program.close()
+                self.assert_ends_with_status_0()
+
+    def test_keys_that_would_make_the_answer_invalid_are_refused(self):
+        # Each refused key shows for a moment and vanishes; the line keeps what was valid.
+        cases = [("letters", "1a2b", "12"),
+                 ("second point", "1.2.5", "1.25"),
+                 ("leading zero", "05", "0"),
+                 ("decimal comma", "3,5", "35"),
+                 ("exponent letter D", "1D2", "12"),
+                 ("minus inside", "4-2", "42")]
+        for what, typed, kept in cases:
+            with self.subTest(what):
+                self.program.type_keys(*keys_of(typed))
+                expected = list(FRESH_SCREEN)
+                expected[9] = row(PERCENTAGE_PROMPT + kept)
+                self.assert_screen(expected)
+                self.program.type_keys("Return", "1", "Return")
+                self.read_screen(lambda lines: lines[13].strip().endswith("euros"))
+                self.program.type_keys("r")
+                self.assert_screen(FRESH_SCREEN)
+
+    def test_backspace_after_a_line_that_wrapped(self):
+        # The answer starts at column 45: 36 characters fill the row, the rest wraps.
+        self.program.type_keys("period", *["0"] * 40)
+        wrapped = list(FRESH_SCREEN)
+        wrapped[9] = row(PERCENTAGE_PROMPT + "." + "0" * 35)
+        wrapped[10] = row("0" * 5)
+        self.assert_screen(wrapped)
+        self.program.type_keys(*["BackSpace"] * 7, "5")
+        unwrapped = list(FRESH_SCREEN)
+        unwrapped[9] = row(PERCENTAGE_PROMPT + "." + "0" * 33 + "5")
+        self.assert_screen(unwrapped)
+
+
+if __name__ == "__main__":
+    unittest.main()
