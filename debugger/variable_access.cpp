@@ -284,11 +284,12 @@ void write_variable(DebuggerState& state, const VariableRequest& request, Variab
         return;
     }
     if (type.floating && request.is_array != 0 && bytes.size() > 16) bytes.resize(16);
-    auto count = static_cast<int64_t>(bytes.size());
-    if (type.fixed_string && target->inside)
-        bytes.resize(static_cast<std::size_t>(count = target->storage), ' ');
-    count = std::min(count, int64_t{target->storage});
+    // A fixed-length string in an array or record is padded with blanks to its whole length.
+    const bool padded = type.fixed_string && target->inside;
+    const int64_t count =
+        padded ? target->storage : std::min(static_cast<int64_t>(bytes.size()), target->storage);
     const std::optional<uint8_t*> at = target->region.at(target->offset, count);
     if (!at) return;
+    if (padded) bytes.resize(static_cast<std::size_t>(count), ' ');
     std::memcpy(*at, bytes.data(), static_cast<std::size_t>(count));
 }
