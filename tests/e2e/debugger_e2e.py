@@ -8,6 +8,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -37,7 +38,7 @@ def end_process(pid, program):
     try:
         if os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(program):
             os.kill(pid, signal.SIGKILL)
-    except (ProcessLookupError, PermissionError):
+    except OSError:  # it has ended already
         pass
 
 
@@ -64,7 +65,10 @@ class CalculatorUnderDebugger(unittest.TestCase):
         self.session = Session(self.program, **options)
         self.addCleanup(self.session.end_program)
         self.addCleanup(self.session.close)
-        self.window = x11.find_window_by_title_prefix(TITLE_PREFIX)
+        # A program stopped at its first line has not set its title yet: the window is the
+        # one the program reported.
+        self.assertNotEqual(self.session.window, 0, "the program reported no window")
+        self.window = self.session.window
         x11.move_onto_screen(self.window)
         return self.session
 
@@ -85,15 +89,22 @@ class CalculatorUnderDebugger(unittest.TestCase):
     def wait_for_line(self, command, after=0):
         return protocol.parse_int32(self.wait_for(command, after).value)
 
+    def next_message(self, commands, after):
+        """The first message of one of `commands` after position `after`, and the position
+        after it."""
+        message = self.wait_for(commands, after)
+        return message, self.session.messages.index(message, after) + 1
+
     def answer_questions(self, percentage, amount):
-        """Types both answers, each once its input is waiting; returns the log mark after."""
+        """Types both answers, each once its input is waiting; the log position after the
+        second input has returned."""
+        after = 0
         for line, answer in ((6, percentage), (7, amount)):
-            mark = self.session.mark()
-            self.assertEqual(self.wait_for_line("enter input", after=0 if line == 6 else mark),
-                             line)
+            message, after = self.next_message("enter input", after)
+            self.assertEqual(protocol.parse_int32(message.value), line)
             x11.type_keys(self.window, *answer, "Return")
-            self.wait_for("leave input", after=mark)
-        return self.session.mark()
+            _, after = self.next_message("leave input", after)
+        return after
 
     def stop_in_key_loop(self):
         """Lets the result show, then stops the polling loop with "break"; the stopped line."""
@@ -116,8 +127,7 @@ class CalculatorUnderDebugger(unittest.TestCase):
         """The commands arrive in this order, each the first of its kind after the one before."""
         found = []
         for command in commands:
-            message = self.wait_for(command, after=after)
-            after = self.session.messages.index(message, after) + 1
+            message, after = self.next_message(command, after)
             found.append(message)
         return found
 
@@ -228,10 +238,14 @@ class CalculatorUnderDebugger(unittest.TestCase):
         script = "\n".join(["wait 60", "print amount", "set amount 250", "print amount",
                             "list 10", "run", "break", "wait 20", "stack", "print key_text",
                             "free", ""])
+        # A file rather than a pipe: the front-end must never block on a full pipe.
+        output_file = tempfile.TemporaryFile("w+")
+        self.addCleanup(output_file.close)
         front_end = subprocess.Popen(
             [sys.executable, os.path.join(TOOLS, "debugger_frontend.py"), "--program",
              self.program, "--breakpoint", "10"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            stdin=subprocess.PIPE, stdout=output_file, stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(front_end.wait)
         self.addCleanup(front_end.kill)
         front_end.stdin.write(script)
         front_end.stdin.close()
@@ -241,9 +255,11 @@ class CalculatorUnderDebugger(unittest.TestCase):
             self.read_screen(lambda lines: "? " in lines[9 if answer == "10" else 11])
             x11.type_keys(self.window, *answer, "Return")
         try:
-            output, _ = front_end.communicate(timeout=60)
+            front_end.wait(timeout=60)
         except subprocess.TimeoutExpired:
             self.fail("the front-end did not finish its script within 60 s")
+        output_file.seek(0)
+        output = output_file.read()
         self.assertEqual(front_end.returncode, 0, output)
         detached = re.search(r"detached: the program runs on as process (\d+)", output)
         self.assertIsNotNone(detached, output)
