@@ -178,6 +178,18 @@ class CalculatorUnderDebugger(unittest.TestCase):
         lines = self.read_screen(lambda lines: "euros" in result_text(lines))
         self.assertEqual(result_text(lines), "vous avez gagner :   275  euros")
 
+    def test_run_to_line_passes_breakpoints_and_skip_lines_are_not_run(self):
+        # Line 10 carries a breakpoint and a skip mark: the skip wins.
+        session = self.start(breakpoints=[9, 10, 12], skip_lines=[10])
+        mark = self.answer_questions("10", "100")
+        self.assertEqual(self.wait_for_line("breakpoint", after=mark), 9)
+        mark = session.mark()
+        session.send("run to line", protocol.int32(13))
+        stop, _ = self.next_message(("line number", "breakpoint"), mark)
+        self.assertEqual((stop.command, protocol.parse_int32(stop.value)), ("line number", 13))
+        lines = self.read_screen(lambda lines: result_text(lines) == "vous avez gagner :")
+        self.assertEqual(result_text(lines), "vous avez gagner :", "line 10 must not have run")
+
     def test_break_stops_the_key_loop_and_step_follows_it(self):
         session = self.start()
         self.answer_questions("10", "100")
