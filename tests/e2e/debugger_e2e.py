@@ -62,7 +62,11 @@ class CalculatorUnderDebugger(unittest.TestCase):
 
     def start(self, **options):
         """Starts the calculator under a session and shows its window where it can be read."""
-        self.session = Session(self.program, **options)
+        # A file rather than a pipe: a long report must never block the program on a full pipe.
+        self.program_output = tempfile.TemporaryFile()
+        self.addCleanup(self.program_output.close)
+        self.addCleanup(self.assert_no_sanitizer_report)
+        self.session = Session(self.program, program_output=self.program_output, **options)
         self.addCleanup(self.session.end_program)
         self.addCleanup(self.session.close)
         # A program stopped at its first line has not set its title yet: the window is the
@@ -73,6 +77,13 @@ class CalculatorUnderDebugger(unittest.TestCase):
         return self.session
 
     # --- Helpers ---------------------------------------------------------------------------
+
+    def assert_no_sanitizer_report(self):
+        """Run once the program has ended: a sanitizer build reports on its error output."""
+        self.program_output.seek(0)
+        output = self.program_output.read().decode(errors="replace")
+        self.assertNotIn("Sanitizer", output)
+        self.assertNotIn("runtime error:", output)
 
     def read_screen(self, until, timeout_s=READ_TIMEOUT_S):
         """Captures and decodes the window until `until(lines)` holds; the last reading."""
