@@ -66,6 +66,9 @@ def main(argv=None):
         return 1
     shell.session = session
     shell.write(f"debugging {options.program} (process {session.process.pid})")
+    if options.paused:
+        # The first stop comes at once: show it before the prompt rather than across it.
+        session.wait_until_stopped(timeout_s=5.0)
     try:
         shell.cmdloop()
     except KeyboardInterrupt:

@@ -33,7 +33,7 @@ class Session:
         self.program_path = program
         self.messages = []
         self.connected = False
-        self.stopped = start_paused
+        self.stopped = False  # set by the stop messages
         self.breakpoints = set(breakpoints)
         self.skip_lines = set(skip_lines)
         self._on_message = on_message
@@ -115,23 +115,25 @@ class Session:
                 self._connection.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+        if self._on_message:
+            for message in ending:
+                self._on_message(message)
         with self._changed:
             self.connected = False
             self.stopped = False
             self.messages += ending
             self._changed.notify_all()
-        if self._on_message:
-            for message in ending:
-                self._on_message(message)
 
     def _record(self, message):
+        # Shown before waiters see it, so that a command waiting for a reply returns (and the
+        # shell prompts again) only after the reply has been printed.
+        if self._on_message:
+            self._on_message(message)
         with self._changed:
             if message.command in STOP_COMMANDS:
                 self.stopped = True
             self.messages.append(message)
             self._changed.notify_all()
-        if self._on_message:
-            self._on_message(message)
 
     # --- Waiting ---------------------------------------------------------------------------
 
