@@ -1,6 +1,8 @@
 // Debugger sessions from connection to end: handshake, stops, end messages, failing peers.
 #include "tests/debugger/debugger_session_fixture.h"
 
+#include "runtime/values/string_ops.h"
+
 namespace {
 
 using debugger_test::frame;
@@ -17,7 +19,7 @@ std::vector<HookCall> lines(std::vector<int32_t> numbers) {
 
 TEST_F(DebuggerSessionThreads, BreakStopsAtTheFirstLineAndTheEndSaysGoodbyeInOrder) {
     auto peer = start(lines({12, 13, 0}));
-    send(peer, handshake({}, {}, "break"));
+    send(peer, frame("hwnd:" + int64_bytes(0x2A00005)) + handshake({}, {}, "break"));
     // The stop message, byte for byte: length 16, "line number:", line 12.
     EXPECT_EQ(peer.receive(20), std::string("\x10\x00\x00\x00line number:\x0C\x00\x00\x00", 20));
     expect_bodies(peer, {"current sub:"});
@@ -27,6 +29,7 @@ TEST_F(DebuggerSessionThreads, BreakStopsAtTheFirstLineAndTheEndSaysGoodbyeInOrd
     EXPECT_TRUE(state.disabled);
     EXPECT_EQ(jumps, (std::vector<int32_t>{0, 0, 0}));
     EXPECT_EQ(runtime_control.timer_pause.load(), 0);
+    EXPECT_EQ(state.debugger_window, 0x2A00005);
 }
 
 TEST_F(DebuggerSessionThreads, RunAtALineWithABreakpointStopsThere) {
@@ -162,6 +165,31 @@ TEST_F(DebuggerSessionThreads, ProgramAskedToEndWhileStoppedLeavesWithoutAWord) 
     EXPECT_EQ(platform::socket_receive(peer.handle(), &byte, 1).status,
               platform::TransferStatus::would_block)
         << "nothing more is sent";
+}
+
+TEST_F(DebuggerSessionThreads, DebuggerThatStopsReadingIsGivenUpWhileStopped) {
+    // A thousand procedure levels with long labels make a call stack message of about 8 MB,
+    // far more than the two sockets hold while the debugger does not read.
+    const StringDesc* key = string_permanent_copy("P");
+    const StringDesc* label = string_permanent_copy(std::string(8000, 'x'));
+    std::vector<HookCall> calls = lines({12});
+    calls.push_back({-2, 0, [&] {
+                         debug_proc_key = key;
+                         debug_proc_label = label;
+                     }});
+    for (int32_t level = 1; level < 1000; ++level)
+        calls.push_back({-2, level});
+    calls.push_back({20, 999});
+    calls.push_back({0});
+    auto peer = start(calls);
+    send(peer, handshake({20}, {}, "run"));
+    expect_bodies(peer, {line_message("breakpoint:", 20), "current sub:P"});
+    command(peer, "call stack");
+    finish();
+    EXPECT_TRUE(state.disabled);
+    EXPECT_EQ(jumps.size(), calls.size());
+    EXPECT_EQ(runtime_control.timer_pause.load(), 0);
+    debug_proc_key = debug_proc_label = nullptr;
 }
 
 TEST_F(DebuggerSessionThreads, FreeLetsTheProgramRunOnWithoutDebugger) {
