@@ -30,7 +30,6 @@ class Session:
 
     def __init__(self, program, arguments=(), breakpoints=(), skip_lines=(), start_paused=False,
                  line_count=28, on_message=None, program_output=None):
-        self.program_path = program
         self.messages = []
         self.connected = False
         self.stopped = False  # set by the stop messages
