@@ -30,6 +30,34 @@ def find_window(title, timeout_s=20.0):
     raise AssertionError(f"no window titled {title!r} appeared in {timeout_s} s")
 
 
+def find_window_by_title_prefix(prefix, timeout_s=20.0):
+    """The id of the first top-level window whose title starts with `prefix` (for titles that
+    end in a text the test does not fix, like a dialog's program name)."""
+    deadline = time.monotonic() + timeout_s
+    pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + re.escape(prefix) + r'[^"]*":', re.MULTILINE)
+    while time.monotonic() < deadline:
+        tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
+                              text=True, errors="replace").stdout
+        match = pattern.search(tree)
+        if match:
+            return int(match.group(1), 16)
+        time.sleep(0.05)
+    raise AssertionError(f"no window titled {prefix!r}... appeared in {timeout_s} s")
+
+
+def window_exists(window):
+    return subprocess.run(["xwininfo", "-id", str(window)], capture_output=True).returncode == 0
+
+
+def answer_dialog(title_prefix, key, timeout_s=20.0):
+    """Waits for the dialog whose title starts with `title_prefix` and presses `key` in it
+    (Return answers the first button, Escape the last); its id."""
+    dialog = find_window_by_title_prefix(title_prefix, timeout_s)
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(dialog), "key", "--clearmodifiers",
+                    key], check=True)
+    return dialog
+
+
 def window_info(window):
     """xwininfo's description of the window; "root" names the root window."""
     which = ["-root"] if window == "root" else ["-id", str(window)]

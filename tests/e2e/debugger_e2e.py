@@ -1,0 +1,309 @@
+"""End-to-end tests of debugging: the real calculator under the X display, connected over
+loopback to the debugger front-end's session (and, in one case, driven through the
+front-end's command shell), with the answers typed into its window and its screen read back.
+    POURCENTAGE=build/pourcentage DUMP_FONT=build/dump_font8x16 python3 debugger_e2e.py"""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = os.path.join(HERE, "..", "..", "tools")
+sys.path.insert(0, HERE)
+sys.path.insert(0, TOOLS)
+import x11_harness as x11  # noqa: E402
+from debug_peer import protocol  # noqa: E402
+from debug_peer.calculator import VARIABLES  # noqa: E402
+from debug_peer.session import Session  # noqa: E402
+
+TITLE_PREFIX = "Mivorel - version 2.0 - "
+ERROR_3_TITLE_PREFIX = "Unhandled Error #3 - "
+READ_TIMEOUT_S = 10
+MESSAGE_TIMEOUT_S = 20
+EXIT_TIMEOUT_S = 15
+RESULT_ROW = 13      # row 14, 0-based
+FRAME_TOP_ROW = 3    # rows 4 and 6
+FRAME_BOTTOM_ROW = 5
+KEY_LOOP = {12: 13, 13: 14, 14: 15, 15: 12}  # each key-loop line and the line after it
+
+
+def end_process(pid, program):
+    """Ends a program the front-end left running when it detached (no longer our child), if
+    that process id still belongs to the program."""
+    try:
+        if os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(program):
+            os.kill(pid, signal.SIGKILL)
+    except OSError:  # it has ended already
+        pass
+
+
+def result_text(lines):
+    return lines[RESULT_ROW][9:].rstrip()
+
+
+def frame_line(lines, row):
+    return lines[row][8:70]
+
+
+FRAME_TOP = "╔" + "═" * 60 + "╗"
+FRAME_BOTTOM = "╚" + "═" * 60 + "╝"
+
+
+class CalculatorUnderDebugger(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.program = os.environ["POURCENTAGE"]
+        cls.font = x11.load_font(os.environ["DUMP_FONT"])
+
+    def start(self, **options):
+        """Starts the calculator under a session and shows its window where it can be read."""
+        # A file rather than a pipe: a long report must never block the program on a full pipe.
+        self.program_output = tempfile.TemporaryFile()
+        self.addCleanup(self.program_output.close)
+        self.addCleanup(self.assert_no_sanitizer_report)
+        self.session = Session(self.program, program_output=self.program_output, **options)
+        self.addCleanup(self.session.end_program)
+        self.addCleanup(self.session.close)
+        # A program stopped at its first line has not set its title yet: the window is the
+        # one the program reported.
+        self.assertNotEqual(self.session.window, 0, "the program reported no window")
+        self.window = self.session.window
+        x11.move_onto_screen(self.window)
+        return self.session
+
+    # --- Helpers ---------------------------------------------------------------------------
+
+    def assert_no_sanitizer_report(self):
+        """Run once the program has ended: a sanitizer build reports on its error output."""
+        self.program_output.seek(0)
+        output = self.program_output.read().decode(errors="replace")
+        self.assertNotIn("Sanitizer", output)
+        self.assertNotIn("runtime error:", output)
+
+    def read_screen(self, until, timeout_s=READ_TIMEOUT_S):
+        """Captures and decodes the window until `until(lines)` holds; the last reading."""
+        deadline = time.monotonic() + timeout_s
+        while True:
+            lines = x11.decode_screen(x11.capture(self.window), self.font)
+            if until(lines) or time.monotonic() > deadline:
+                return lines
+            time.sleep(0.1)
+
+    def wait_for(self, commands, after=0):
+        return self.session.wait_for(commands, timeout_s=MESSAGE_TIMEOUT_S, after=after)
+
+    def wait_for_line(self, command, after=0):
+        return protocol.parse_int32(self.wait_for(command, after).value)
+
+    def next_message(self, commands, after):
+        """The first message of one of `commands` after position `after`, and the position
+        after it."""
+        message = self.wait_for(commands, after)
+        return message, self.session.messages.index(message, after) + 1
+
+    def answer_questions(self, percentage, amount):
+        """Types both answers, each once its input is waiting; the log position after the
+        second input has returned."""
+        after = 0
+        for line, answer in ((6, percentage), (7, amount)):
+            message, after = self.next_message("enter input", after)
+            self.assertEqual(protocol.parse_int32(message.value), line)
+            x11.type_keys(self.window, *answer, "Return")
+            _, after = self.next_message("leave input", after)
+        return after
+
+    def stop_in_key_loop(self):
+        """Lets the result show, then stops the polling loop with "break"; the stopped line."""
+        mark = self.session.mark()
+        self.session.send("break")
+        line = self.wait_for_line("line number", after=mark)
+        self.assertIn(line, KEY_LOOP)
+        return line
+
+    def read(self, name):
+        return self.session.read_variable(VARIABLES[name])
+
+    def wait_for_exit(self, process):
+        try:
+            return process.wait(timeout=EXIT_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the program did not end within {EXIT_TIMEOUT_S} s")
+
+    def assert_in_order(self, commands, after=0):
+        """The commands arrive in this order, each the first of its kind after the one before."""
+        found = []
+        for command in commands:
+            message, after = self.next_message(command, after)
+            found.append(message)
+        return found
+
+    # --- Cases -----------------------------------------------------------------------------
+
+    def test_handshake_then_the_program_runs_to_its_end(self):
+        session = self.start()
+        self.assertEqual(session.introduction.value, self.program.encode())
+        self.assertEqual(session.window, self.window)
+        mark = self.answer_questions("10", "100")
+        lines = self.read_screen(lambda lines: "euros" in result_text(lines))
+        self.assertEqual(result_text(lines), "vous avez gagner :   110  euros")
+        x11.type_keys(self.window, "q")
+        size, stack, quit_message = self.assert_in_order(
+            ["call stack size", "call stack", "quit"], after=mark)
+        self.assertEqual(protocol.parse_int32(size.value), 0)
+        self.assertEqual(stack.value, b"")
+        self.assertEqual(quit_message.value, b"Program ended.")
+        self.assertEqual(self.wait_for_exit(session.process), 0)
+
+    def test_breakpoint_after_the_two_answers_stops_before_the_result(self):
+        session = self.start(breakpoints=[9])
+        mark = self.answer_questions("10", "100")
+        self.assertEqual(self.wait_for_line("breakpoint", after=mark), 9)
+        self.assertEqual(self.wait_for("current sub", after=mark).value, b"")
+        lines = self.read_screen(lambda lines: False, timeout_s=0)
+        self.assertEqual(result_text(lines), "", "line 9 must not have run yet")
+
+        mark = session.mark()
+        session.send("step")
+        self.assertEqual(self.wait_for_line("line number", after=mark), 10)
+        lines = self.read_screen(lambda lines: result_text(lines) == "vous avez gagner :")
+        self.assertEqual(result_text(lines), "vous avez gagner :")
+
+        session.send("run")
+        lines = self.read_screen(lambda lines: "euros" in result_text(lines))
+        self.assertEqual(result_text(lines), "vous avez gagner :   110  euros")
+
+    def test_changing_amount_before_the_result_changes_the_result(self):
+        session = self.start(breakpoints=[10])
+        mark = self.answer_questions("10", "100")
+        self.assertEqual(self.wait_for_line("breakpoint", after=mark), 10)
+        self.assertEqual((self.read("percentage"), self.read("amount"), self.read("key_text")),
+                         (10.0, 100.0, ""))
+        session.write_variable(VARIABLES["amount"], "250")
+        self.assertEqual(self.read("amount"), 250.0)
+        session.send("run")
+        lines = self.read_screen(lambda lines: "euros" in result_text(lines))
+        self.assertEqual(result_text(lines), "vous avez gagner :   275  euros")
+
+    def test_run_to_line_passes_breakpoints_and_skip_lines_are_not_run(self):
+        # Line 10 carries a breakpoint and a skip mark: the skip wins.
+        session = self.start(breakpoints=[9, 10, 12], skip_lines=[10])
+        mark = self.answer_questions("10", "100")
+        self.assertEqual(self.wait_for_line("breakpoint", after=mark), 9)
+        mark = session.mark()
+        session.send("run to line", protocol.int32(13))
+        stop, _ = self.next_message(("line number", "breakpoint"), mark)
+        self.assertEqual((stop.command, protocol.parse_int32(stop.value)), ("line number", 13))
+        lines = self.read_screen(lambda lines: result_text(lines) == "vous avez gagner :")
+        self.assertEqual(result_text(lines), "vous avez gagner :", "line 10 must not have run")
+
+    def test_break_stops_the_key_loop_and_step_follows_it(self):
+        session = self.start()
+        self.answer_questions("10", "100")
+        self.read_screen(lambda lines: "euros" in result_text(lines))
+        line = self.stop_in_key_loop()
+        for _ in range(len(KEY_LOOP)):
+            mark = session.mark()
+            session.send("step")
+            next_line = self.wait_for_line("line number", after=mark)
+            self.assertEqual(next_line, KEY_LOOP[line])
+            line = next_line
+        self.assertEqual(self.read("key_text"), "")
+
+    def test_set_next_line_to_the_return_raises_return_without_gosub(self):
+        session = self.start()
+        self.answer_questions("10", "100")
+        self.read_screen(lambda lines: "euros" in result_text(lines))
+        self.stop_in_key_loop()
+        mark = session.mark()
+        session.send("set next line", protocol.int32(28))
+        self.assertEqual(self.wait_for_line("line number", after=mark), 28)
+
+        mark = session.mark()
+        session.send("run")
+        self.assertEqual(self.wait_for_line("error", after=mark), 28)
+        # Yes continues after the failed return, which is the end of the program.
+        x11.answer_dialog(ERROR_3_TITLE_PREFIX, "Return")
+        self.assertEqual(self.wait_for("quit", after=mark).value, b"Program ended.")
+        self.read_screen(lambda lines: "Press any key to continue" in lines[24])
+        x11.type_keys(self.window, "space")
+        self.assertEqual(self.wait_for_exit(session.process), 0)
+
+    def test_watchpoint_stops_the_frame_drawing(self):
+        session = self.start(start_paused=True)
+        self.assertEqual(self.wait_for_line("line number"), 3)
+        column = VARIABLES["column"]
+        session.set_watch(column, ">=40")
+        mark = session.mark()
+        session.send("run")
+        hit = protocol.parse_watchpoint(self.wait_for("watchpoint", after=mark).value)
+        self.assertEqual((hit.tag, hit.indexes, hit.condition), (column.tag, (), b">=40"))
+        self.assertIn(hit.line, (17, 18))
+        self.assertGreaterEqual(self.read("column"), 40.0)
+        lines = self.read_screen(lambda lines: False, timeout_s=0)
+        self.assertNotEqual(frame_line(lines, FRAME_BOTTOM_ROW), FRAME_BOTTOM,
+                            "the watch hit must stop the drawing before the frame is complete")
+
+        session.clear_watch(column)
+        mark = session.mark()
+        session.send("run")
+        self.assertEqual(self.wait_for_line("enter input", after=mark), 6)
+        self.assertNotIn("watchpoint", [m.command for m in session.messages[mark:]])
+        lines = self.read_screen(lambda lines: frame_line(lines, FRAME_BOTTOM_ROW) == FRAME_BOTTOM)
+        self.assertEqual((frame_line(lines, FRAME_TOP_ROW), frame_line(lines, FRAME_BOTTOM_ROW)),
+                         (FRAME_TOP, FRAME_BOTTOM))
+
+    def test_front_end_shell_debugs_from_a_script(self):
+        script = "\n".join(["wait 60", "print amount", "set amount 250", "print amount",
+                            "list 10", "run", "break", "wait 20", "stack", "print key_text",
+                            "free", ""])
+        # A file rather than a pipe: the front-end must never block on a full pipe.
+        output_file = tempfile.TemporaryFile("w+")
+        self.addCleanup(output_file.close)
+        front_end = subprocess.Popen(
+            [sys.executable, os.path.join(TOOLS, "debugger_frontend.py"), "--program",
+             self.program, "--breakpoint", "10"],
+            stdin=subprocess.PIPE, stdout=output_file, stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(front_end.wait)
+        self.addCleanup(front_end.kill)
+        front_end.stdin.write(script)
+        front_end.stdin.close()
+        self.window = x11.find_window_by_title_prefix(TITLE_PREFIX)
+        x11.move_onto_screen(self.window)
+        for answer in ("10", "100"):
+            self.read_screen(lambda lines: "? " in lines[9 if answer == "10" else 11])
+            x11.type_keys(self.window, *answer, "Return")
+        try:
+            front_end.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.fail("the front-end did not finish its script within 60 s")
+        output_file.seek(0)
+        output = output_file.read()
+        self.assertEqual(front_end.returncode, 0, output)
+        detached = re.search(r"detached: the program runs on as process (\d+)", output)
+        self.assertIsNotNone(detached, output)
+        self.addCleanup(end_process, int(detached.group(1)), self.program)
+        expected_in_order = ["breakpoint at line 10: 320: LOCATE 14, 30", "amount = 100",
+                             "amount = 250", "  10 320: LOCATE 14, 30", "stopped at line 1",
+                             "call stack: (main module)", "key_text = ''"]
+        position = 0
+        for expected in expected_in_order:
+            found = output.find(expected, position)
+            self.assertGreaterEqual(found, 0, f"{expected!r} missing in order from:\n{output}")
+            position = found + len(expected)
+        # "free" leaves the program running without the debugger: it still reacts to keys.
+        lines = self.read_screen(lambda lines: "euros" in result_text(lines))
+        self.assertEqual(result_text(lines), "vous avez gagner :   275  euros")
+        x11.type_keys(self.window, "Escape")
+        deadline = time.monotonic() + EXIT_TIMEOUT_S
+        while x11.window_exists(self.window) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertFalse(x11.window_exists(self.window), "Esc must end the freed program")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,195 @@
+"""Tests of the debugger front-end without the calculator: the exact bytes of frames and
+variable requests, the reading of the program's replies, and a whole session against a
+stand-in program on loopback.
+    python3 tests/e2e/debugger_frontend_protocol_test.py"""
+
+import os
+import struct
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+from debug_peer import protocol  # noqa: E402
+from debug_peer.calculator import VARIABLES, load_listing  # noqa: E402
+from debug_peer.session import Session, SessionError  # noqa: E402
+from debug_peer.shell import MessagePrinter, parse_watch  # noqa: E402
+
+INTEGER_AT_ENTRY_2 = protocol.Variable("n", tag=7, table_index=2, type_name="INTEGER", storage=2)
+
+
+def i32(number):
+    return struct.pack("<i", number)
+
+
+class Framing(unittest.TestCase):
+    def test_run_frame_is_the_length_then_the_bare_command(self):
+        self.assertEqual(protocol.frame("run"), bytes([3, 0, 0, 0]) + b"run")
+
+    def test_stop_at_line_12_frames_and_reads_back(self):
+        wire = bytes([0x10, 0, 0, 0]) + b"line number:" + bytes([0x0C, 0, 0, 0])
+        self.assertEqual(protocol.frame("line number", protocol.int32(12)), wire)
+        self.assertEqual(protocol.FrameReader().feed(wire),
+                         [protocol.Message("line number", bytes([0x0C, 0, 0, 0]))])
+
+    def test_a_frame_arriving_in_pieces_is_taken_after_its_last_byte(self):
+        wire = protocol.frame("breakpoint", protocol.int32(9))
+        reader = protocol.FrameReader()
+        for byte in wire[:-1]:
+            self.assertEqual(reader.feed(bytes([byte])), [])
+        self.assertEqual(reader.feed(wire[-1:]), [protocol.Message("breakpoint", i32(9))])
+
+    def test_bodies_split_at_the_first_colon_only(self):
+        cases = [
+            (b"leave input", protocol.Message("leave input", b"")),
+            (b"quit:Program ended.", protocol.Message("quit", b"Program ended.")),
+            (b"call stack:a:b", protocol.Message("call stack", b"a:b")),
+            (b"call stack:", protocol.Message("call stack", b"")),
+        ]
+        wire = b"".join(i32(len(body)) + body for body, _ in cases)
+        self.assertEqual(protocol.FrameReader().feed(wire), [message for _, message in cases])
+
+    def test_absurd_lengths_are_refused(self):
+        for length in (0, -1, protocol.MAX_BODY_BYTES + 1, 0x7FFFFFFF):
+            with self.subTest(length=length):
+                with self.assertRaises(protocol.ProtocolError):
+                    protocol.FrameReader().feed(i32(length) + b"run")
+
+    def test_handshake_announces_the_tables_then_starts(self):
+        expected = b"".join([
+            i32(9) + b"tarvix:ok",
+            i32(15) + b"line count:" + i32(28),
+            i32(21) + b"breakpoint count:" + i32(2),
+            i32(24) + b"breakpoint list:" + i32(9) + i32(17),
+            i32(15) + b"skip count:" + i32(0),
+            i32(10) + b"skip list:",
+            i32(5) + b"break",
+        ])
+        self.assertEqual(protocol.handshake_frames(28, [9, 17], [], True), expected)
+        self.assertTrue(protocol.handshake_frames(28, [], [], False).endswith(i32(3) + b"run"))
+
+
+class VariableRequests(unittest.TestCase):
+    def test_get_request_for_an_integer_at_entry_2(self):
+        value = (bytes([7, 0, 0, 0]) + b"\x00" + bytes(4) + bytes([2, 0, 0, 0]) + bytes(4)
+                 + bytes(4) + bytes(4) + bytes(4) + bytes([2, 0, 0, 0]) + bytes(4)
+                 + bytes([0, 0]) + bytes([7, 0]) + b"INTEGER")
+        self.assertEqual(protocol.get_request(INTEGER_AT_ENTRY_2),
+                         i32(len(b"get global var:") + len(value)) + b"get global var:" + value)
+
+    def test_reply_to_the_integer_request_reads_back(self):
+        value = bytes([7, 0, 0, 0]) + bytes(12) + struct.pack("<h", -3)
+        reply = protocol.parse_address_read(value)
+        self.assertEqual((reply.tag, reply.index_term, reply.member_code, reply.reply_tag),
+                         (7, 0, 0, 0))
+        self.assertEqual(reply.data, struct.pack("<h", -3))
+
+    def test_set_request_carries_the_compound_field_and_the_new_bytes(self):
+        amount = VARIABLES["amount"]
+        value = (i32(2) + b"\x00" + i32(0) + i32(1) + i32(0) + i32(0) + i32(0) + i32(0)
+                 + i32(0) + i32(4) + i32(0) + struct.pack("<h", 0) + struct.pack("<h", 6)
+                 + b"SINGLE" + struct.pack("<h", 4) + struct.pack("<f", 250.0))
+        self.assertEqual(protocol.set_request(amount, protocol.encode_value(amount, "250")),
+                         i32(19 + len(value)) + b"set global address:" + value)
+
+    def test_string_request_reads_the_descriptor_and_writes_the_text(self):
+        key_text = VARIABLES["key_text"]
+        request = protocol.set_request(key_text, protocol.encode_value(key_text, "Q"))
+        self.assertIn(i32(12) + i32(0) + struct.pack("<h", 0) + struct.pack("<h", 6)
+                      + b"STRING" + struct.pack("<h", 1) + b"Q", request)
+        self.assertEqual(protocol.decode_value(key_text, b"q"), "q")
+
+    def test_setting_and_clearing_a_watch_use_the_same_key(self):
+        column = VARIABLES["column"]
+        key_length = 33  # fields 1 to 10, no indexes
+        set_value = protocol.set_watch_request(column, ">=40").partition(b":")[2]
+        clear_value = protocol.clear_watch_request(column).partition(b":")[2]
+        self.assertEqual(set_value[:key_length], clear_value[:key_length])
+        self.assertTrue(set_value.endswith(struct.pack("<h", 6) + b"SINGLE"
+                                           + struct.pack("<h", 4) + b">=40"))
+        self.assertTrue(protocol.set_watch_request(column, ">=40").startswith(
+            i32(len(b"set global watchpoint:") + len(set_value)) + b"set global watchpoint:"))
+
+    def test_values_that_do_not_fit_are_refused(self):
+        with self.assertRaises(ValueError):
+            protocol.encode_value(VARIABLES["amount"], "cent")
+        self.assertIsNone(protocol.decode_value(VARIABLES["amount"], b"\x00\x00"))
+
+    def test_watch_hit_reads_back(self):
+        value = (i32(4) + i32(0) + i32(0) + struct.pack("<h", 4) + b">=40" + i32(18))
+        hit = protocol.parse_watchpoint(value)
+        self.assertEqual((hit.tag, hit.indexes, hit.member_offset, hit.condition, hit.line),
+                         (4, (), 0, b">=40", 18))
+        with self.assertRaises(protocol.ProtocolError):
+            protocol.parse_watchpoint(value[:-2])
+
+    def test_watch_commands_are_parsed_into_conditions(self):
+        cases = [("amount > 100", "amount", ">100"), ("column >= 40", "column", ">=40"),
+                 ("percentage<>5", None, None), ('key_text = "Q"', "key_text", '="Q"'),
+                 ("amount <= -1.5", "amount", "<=-1.5"), ("amount 100", None, None),
+                 ("amount >", None, None), ("total > 1", None, None)]
+        for text, name, condition in cases:
+            with self.subTest(text=text):
+                if name is None:
+                    with self.assertRaises(SessionError):
+                        parse_watch(text)
+                else:
+                    variable, parsed = parse_watch(text)
+                    self.assertEqual((variable.name, parsed), (name, condition))
+
+
+class Listing(unittest.TestCase):
+    def test_every_line_the_program_reports_has_a_statement(self):
+        listing = load_listing()
+        self.assertEqual(sorted(listing), [2, 3, 5, 6, 7, 9, 10, 12, 13, 14, 15, *range(17, 29)])
+        self.assertIn("RETURN", listing[28])
+
+    def test_stops_show_the_line_and_its_statement(self):
+        printer = MessagePrinter(load_listing(), lambda text: None)
+        self.assertEqual(printer.describe(protocol.Message("breakpoint", i32(12))),
+                         "breakpoint at line 12: 330: key_text = INKEY$")
+        hit = i32(4) + i32(0) + i32(0) + struct.pack("<h", 4) + b">=40" + i32(18)
+        self.assertTrue(printer.describe(protocol.Message("watchpoint", hit))
+                        .startswith("watchpoint column >=40 at line 18: 370: FOR column"))
+        read = i32(2) + bytes(12) + struct.pack("<f", 275.5)
+        self.assertEqual(printer.describe(protocol.Message("address read", read)),
+                         "amount = 275.5")
+
+
+class SessionWithStandIn(unittest.TestCase):
+    """The session's side of the conversation, against a stand-in that logs what it gets."""
+
+    def start(self, script, **options):
+        log = tempfile.NamedTemporaryFile("r", suffix=".log")
+        self.addCleanup(log.close)
+        session = Session(os.path.join(HERE, "fake_debugged_program.py"),
+                          arguments=[log.name, script], **options)
+        self.addCleanup(session.end_program)
+        self.addCleanup(session.close)
+        return session, log
+
+    def test_handshake_stop_read_and_end(self):
+        session, log = self.start("handshake", breakpoints=[9], skip_lines=[13])
+        self.assertTrue(session.introduction.value.endswith(b"fake_debugged_program.py"))
+        self.assertEqual(session.window, 0x2A00007)
+        self.assertTrue(session.wait_until_stopped(timeout_s=10))
+        self.assertEqual(session.wait_for("breakpoint").value, i32(9))
+        self.assertEqual(session.read_variable(VARIABLES["amount"]), 100.0)
+        session.wait_for("quit")
+        self.assertEqual(session.process.wait(timeout=10), 0)
+        received = [bytes.fromhex(line) for line in log.read().split()]
+        self.assertEqual(b"".join(i32(len(body)) + body for body in received),
+                         protocol.handshake_frames(28, [9], [13], False)
+                         + protocol.get_request(VARIABLES["amount"]))
+
+    def test_an_absurd_frame_drops_the_connection(self):
+        session, _log = self.start("bad-length")
+        lost = session.wait_for("connection lost", timeout_s=10)
+        self.assertIn(b"out of range", lost.value)
+        self.assertFalse(session.connected)
+        self.assertEqual(session.process.wait(timeout=10), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
