@@ -2,6 +2,7 @@
 #include "app/calculator_variables.h"
 
 #include "runtime/core/static_pool.h"
+#include "runtime/values/string_desc.h"
 #include "runtime/values/string_ops.h"
 
 #include <array>
@@ -14,10 +15,21 @@ namespace {
 enum GlobalVariable { percentage_entry, amount_entry, key_text_entry, column_entry, count };
 
 std::array<uint64_t, count> storage_cells{};
-std::array<uint64_t, count> global_table{};
+std::array<uint64_t, count> global_cells{};
 
-// The main module has no local variables: its local table is one empty slot of its own.
-uint64_t local_slot = 0;
+// How far the debugger may reach into each variable: the single cells' four bytes, and
+// key_text only through its own descriptor.
+constexpr std::array<VariableShape, count> global_shapes{{
+    {VariableKind::plain, sizeof(float)},
+    {VariableKind::plain, sizeof(float)},
+    {VariableKind::string, sizeof(StringDesc)},
+    {VariableKind::plain, sizeof(float)},
+}};
+
+const VariableTableRecord global_table{global_cells.data(), global_shapes.data(), count};
+
+// The main module has no local variables.
+const VariableTableRecord local_table{nullptr, nullptr, 0};
 
 uint64_t address_of(const void* pointer) {
     return reinterpret_cast<uintptr_t>(pointer);
@@ -40,12 +52,12 @@ void create_calculator_variables() {
     storage_cells[key_text_entry] = address_of(calculator.key_text);
     storage_cells[column_entry] = address_of(calculator.column);
     for (int entry = 0; entry < count; ++entry)
-        global_table[entry] = address_of(&storage_cells[entry]);
+        global_cells[entry] = address_of(&storage_cells[entry]);
 }
 
 VariableTable calculator_global_table() {
-    return global_table.data();
+    return &global_table;
 }
 VariableTable calculator_local_table() {
-    return &local_slot;
+    return &local_table;
 }
