@@ -16,9 +16,7 @@ if ((virtual_display == 0)) && [[ -z ${DISPLAY:-} ]]; then
     exit 1
 fi
 
-scripts/setup.sh
-cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/app --target pourcentage --parallel "$(nproc)" >/dev/null
+scripts/build_app.sh
 
 if ((virtual_display == 1)); then
     exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \

@@ -15,7 +15,7 @@ from debug_peer.session import Session, SessionError  # noqa: E402
 from debug_peer.shell import DebuggerShell, MessagePrinter  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PROGRAM_CANDIDATES = ("build/release/pourcentage", "build-dev/pourcentage", "build/pourcentage")
+PROGRAM_CANDIDATES = ("build/app/pourcentage", "build/release/pourcentage")
 
 
 def default_program():
