@@ -229,9 +229,11 @@ class Session:
                 self._connection.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
-            self._connection.close()
+        # The reader sees the end of the stream before the socket goes, not a closed socket.
         if self._reader is not None:
             self._reader.join(timeout=5)
+        if self._connection is not None:
+            self._connection.close()
 
     def end_program(self):
         if self.process.poll() is None:
