@@ -75,14 +75,16 @@ void register_callbacks() {
 
 // FreeGLUT's main loop, with the close requests taken out first so the window stays. The
 // thread sleeps between X events and timer calls: a key press wakes it at once, and an idle
-// window costs one wake-up per redisplay timer call.
+// window costs one wake-up per redisplay timer call. The display thread wakes it when it
+// publishes a frame, so a new frame is drawn at once rather than at the next timer call.
 [[noreturn]] void run_event_loop() {
     for (;;) {
         if (platform::take_close_requests() > 0) close_callback();
         glutMainLoopEvent();
         const int64_t until_timer_ms = redisplay_due_ms - platform::elapsed_ms();
-        platform::wait_for_window_events(
+        const bool frame_published = platform::wait_for_window_events(
             static_cast<int>(std::max(until_timer_ms, shortest_event_wait_ms)));
+        if (frame_published && glutGetWindow() != 0) glutPostRedisplay();
     }
 }
 
