@@ -35,8 +35,10 @@ constexpr int64_t shortest_event_wait_ms = 1;
 // thread sleeps until then or until the X server sends events, whichever comes first.
 int64_t redisplay_due_ms = 0;
 
-void arm_redisplay_timer(unsigned int delay_ms, void (*timer)(int)) {
-    glutTimerFunc(delay_ms, timer, 0);
+void redisplay_timer(int);
+
+void arm_redisplay_timer(unsigned int delay_ms) {
+    glutTimerFunc(delay_ms, redisplay_timer, 0);
     redisplay_due_ms = platform::elapsed_ms() + delay_ms;
 }
 
@@ -51,7 +53,7 @@ void redisplay_timer(int) {
     platform::sleep_ms(redisplay_sleep_ms);
     const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());
     const int next_ms = period_ms - static_cast<int>(redisplay_sleep_ms);
-    arm_redisplay_timer(next_ms > 0 ? static_cast<unsigned int>(next_ms) : 1u, redisplay_timer);
+    arm_redisplay_timer(next_ms > 0 ? static_cast<unsigned int>(next_ms) : 1u);
 }
 
 // The close button only asks: the display thread decides when the program ends.
@@ -67,7 +69,7 @@ void initialise_glew() {
 
 void register_callbacks() {
     glutDisplayFunc(display_callback);
-    arm_redisplay_timer(first_timer_ms, redisplay_timer);
+    arm_redisplay_timer(first_timer_ms);
     register_keyboard_callbacks();
     glutReshapeFunc(reshape_callback);
     glutWMCloseFunc(close_callback);
