@@ -7,7 +7,9 @@ screen stays still, over a measured span, as a share of one core.
 The program is started and left to settle for 3 s, then every thread's user
 and system time is read from /proc before and after the span. The display thread and the
 window thread (the process's first thread) are the ones the runtime must keep cheap; the
-module thread runs the program's own loop and is listed but not counted."""
+module thread runs the program's own loop and is listed but not counted. A second total adds
+the timer thread and the threads of the GL driver (Mesa's llvmpipe draws the window's frames
+on worker threads of its own unless LP_NUM_THREADS=0), which also wake for the runtime."""
 
 import os
 import subprocess
@@ -52,15 +54,20 @@ def main():
 
     print(f"{'thread':<16}{'cpu % of one core':>20}")
     counted = 0.0
+    all_but_module = 0.0
     for tid, (name, seconds) in sorted(after.items()):
         share = 100.0 * (seconds - before.get(tid, (name, 0.0))[1]) / elapsed
         is_window_thread = tid == process.pid
         label = "window" if is_window_thread else name
         if is_window_thread or name == "display":
             counted += share
+        if name != "module":
+            all_but_module += share
         print(f"{label:<16}{share:>19.2f}%")
     print(f"display + window threads: {counted:.2f}% of one core over {elapsed:.1f} s "
           f"(target: under 2%)")
+    print(f"every thread but the module (timer and GL driver threads too): "
+          f"{all_but_module:.2f}%")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -17,6 +19,9 @@ namespace {
 std::atomic<uint64_t> window_id{0}; // 0 until the window exists
 Display* window_display = nullptr;  // FreeGLUT's connection, used on the window thread only
 Atom delete_window_atom = None;
+// An eventfd the window thread waits on beside its X connection; -1 until the window exists.
+// The display thread may call wake_window_thread before then, hence the atomic.
+std::atomic<int> wake_descriptor{-1};
 
 Bool is_close_request(Display*, XEvent* event, XPointer) {
     return event->type == ClientMessage &&
@@ -40,6 +45,7 @@ void remember_program_window() {
     window_display = glXGetCurrentDisplay();
     delete_window_atom = XInternAtom(window_display, "WM_DELETE_WINDOW", False);
     window_id.store(static_cast<uint64_t>(glXGetCurrentDrawable()));
+    wake_descriptor.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
 }
 
 int take_close_requests() {
@@ -50,10 +56,22 @@ int take_close_requests() {
     return count;
 }
 
-void wait_for_window_events(int timeout_ms) {
-    if (XPending(window_display) > 0) return;
-    pollfd connection{ConnectionNumber(window_display), POLLIN, 0};
-    poll(&connection, 1, timeout_ms);
+bool wait_for_window_events(int timeout_ms) {
+    if (XPending(window_display) > 0) return false;
+    const int wake = wake_descriptor.load();
+    pollfd waited[2] = {{ConnectionNumber(window_display), POLLIN, 0}, {wake, POLLIN, 0}};
+    if (poll(waited, wake >= 0 ? 2 : 1, timeout_ms) <= 0 || (waited[1].revents & POLLIN) == 0)
+        return false;
+    uint64_t wake_count = 0;
+    return read(wake, &wake_count, sizeof wake_count) == sizeof wake_count;
+}
+
+void wake_window_thread() {
+    const int wake = wake_descriptor.load();
+    if (wake < 0) return;
+    const uint64_t one = 1;
+    // A full counter (never in practice) already wakes the reader, so a failed write is moot.
+    [[maybe_unused]] const ssize_t written = write(wake, &one, sizeof one);
 }
 
 std::optional<uint64_t> program_window_id() {

@@ -16,8 +16,13 @@ void remember_program_window();
 // one for; returns how many there were.
 int take_close_requests();
 
-// Window thread: waits until the window system has events for FreeGLUT or timeout_ms passed.
-void wait_for_window_events(int timeout_ms);
+// Window thread: waits until the window system has events for FreeGLUT, wake_window_thread
+// was called or timeout_ms passed; true when it was woken.
+bool wait_for_window_events(int timeout_ms);
+
+// Any thread: ends the window thread's current or next wait_for_window_events early. Does
+// nothing before the window exists.
+void wake_window_thread();
 
 // The program window's X id, once remember_program_window has run.
 std::optional<uint64_t> program_window_id();

@@ -4,11 +4,13 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard_state.h"
+#include "platform/x11_window.h"
 #include "runtime/core/control.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/shutdown.h"
 #include "runtime/core/time_base.h"
 #include "runtime/display/frame_builder.h"
+#include "runtime/display/frame_ring.h"
 #include "runtime/input/lock_keys.h"
 
 #include <atomic>
@@ -46,9 +48,12 @@ void store_bios_timer_tick() {
             .store(static_cast<uint8_t>(ticks >> (8 * byte)), std::memory_order_relaxed);
 }
 
-// A frame pass counts even when nothing is built: the blink phase keeps time with it.
+// A frame pass counts even when nothing is built: the blink phase keeps time with it. A
+// published frame wakes the window thread, which draws it without waiting for its timer.
 void frame_pass() {
+    const int64_t published_before = last_frame_order.load();
     if (runtime_control.auto_display.load() != 0) build_frame();
+    if (last_frame_order.load() != published_before) platform::wake_window_thread();
     frame_counter.fetch_add(1);
 }
 

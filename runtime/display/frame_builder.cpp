@@ -120,8 +120,10 @@ void publish(FrameSlot& slot) {
     slot.state.store(frame_slot_ready, std::memory_order_release);
 }
 
+// A skipped frame hands nothing over: last_frame_order keeps the last published frame, so the
+// renderer, which redraws when that word moves, leaves a still screen alone instead of
+// uploading and drawing the same picture every 32 ms.
 void release(FrameSlot& slot) {
-    last_frame_order.store(slot.order);
     slot.state.store(frame_slot_free, std::memory_order_release);
 }
 

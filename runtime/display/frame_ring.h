@@ -29,7 +29,7 @@ struct FrameSlot {
 
 inline std::array<FrameSlot, 3> frame_slots;
 inline std::atomic<int64_t> frame_order_counter{1};
-// The order of the slot the builder last finished or released.
+// The order of the frame the builder last published; a skipped frame leaves it alone.
 inline std::atomic<int64_t> last_frame_order{0};
 
 // Start-up: every slot free, every other field 0.

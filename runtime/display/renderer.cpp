@@ -121,9 +121,16 @@ TexturedQuad quad_for(const DestinationRect& rect, const HardwareImage& image) {
 
 void draw_software_frame(const FrameSlot& slot, int slot_index, const DestinationRect& rect,
                          int pass) {
+    // A new frame of the same size is loaded into the texture in place: making a texture
+    // afresh allocates and clears its storage first, the larger part of a frame's cost.
     if (last_drawn_slot != slot_index && software_frame_texture != 0) {
-        free_hardware_image(software_frame_texture);
-        software_frame_texture = 0;
+        const bool refilled =
+            refill_hardware_image(software_frame_texture, slot.pixels, slot.width, slot.height);
+        forget_draw_state();
+        if (!refilled) {
+            free_hardware_image(software_frame_texture);
+            software_frame_texture = 0;
+        }
     }
     if (software_frame_texture == 0)
         software_frame_texture = create_hardware_image(slot.pixels, slot.width, slot.height);

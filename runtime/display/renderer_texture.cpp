@@ -99,6 +99,17 @@ int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t hei
     return row;
 }
 
+bool refill_hardware_image(int64_t row, const uint32_t* pixels, int32_t width, int32_t height) {
+    const HardwareImage* image = hardware_image(row);
+    if (image == nullptr || image->storage != texture_exact || image->width != width ||
+        image->height != height)
+        return false;
+    clear_gl_errors();
+    glBindTexture(GL_TEXTURE_2D, image->texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void free_hardware_image(int64_t row) {
     HardwareImage* image = hardware_image(row);
     if (image == nullptr) return;

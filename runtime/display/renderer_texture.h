@@ -28,6 +28,11 @@ enum TextureStorage : int32_t {
 // returns its row number in the hardware image list, or 0 when no row could be had.
 int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t height);
 
+// Window thread only. Loads new pixels of the image's own size into its texture in place, so
+// a frame of the same size costs no new texture storage; false (nothing changed) when the
+// sizes differ or the texture is not stored at its exact size.
+bool refill_hardware_image(int64_t row, const uint32_t* pixels, int32_t width, int32_t height);
+
 // Window thread only. Deletes the texture and frees the row.
 void free_hardware_image(int64_t row);
 

@@ -16,6 +16,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -26,7 +27,20 @@ constexpr int initial_width_px = 640;
 constexpr int initial_height_px = 400;
 constexpr unsigned int first_timer_ms = 8;
 constexpr int64_t redisplay_sleep_ms = 4;
-constexpr int event_wait_ms = 1;
+// The event loop never waits less, so a timer FreeGLUT's own clock sees as not quite due yet
+// costs one short sleep rather than a spin.
+constexpr int64_t shortest_event_wait_ms = 1;
+
+// When the redisplay timer is next due (elapsed-time clock). Between timer calls the window
+// thread sleeps until then or until the X server sends events, whichever comes first.
+int64_t redisplay_due_ms = 0;
+
+void redisplay_timer(int);
+
+void arm_redisplay_timer(unsigned int delay_ms) {
+    glutTimerFunc(delay_ms, redisplay_timer, 0);
+    redisplay_due_ms = platform::elapsed_ms() + delay_ms;
+}
 
 void redisplay_timer(int) {
     if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
@@ -39,7 +53,7 @@ void redisplay_timer(int) {
     platform::sleep_ms(redisplay_sleep_ms);
     const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());
     const int next_ms = period_ms - static_cast<int>(redisplay_sleep_ms);
-    glutTimerFunc(next_ms > 0 ? static_cast<unsigned int>(next_ms) : 1u, redisplay_timer, 0);
+    arm_redisplay_timer(next_ms > 0 ? static_cast<unsigned int>(next_ms) : 1u);
 }
 
 // The close button only asks: the display thread decides when the program ends.
@@ -55,18 +69,24 @@ void initialise_glew() {
 
 void register_callbacks() {
     glutDisplayFunc(display_callback);
-    glutTimerFunc(first_timer_ms, redisplay_timer, 0);
+    arm_redisplay_timer(first_timer_ms);
     register_keyboard_callbacks();
     glutReshapeFunc(reshape_callback);
     glutWMCloseFunc(close_callback);
 }
 
-// FreeGLUT's main loop, with the close requests taken out first so the window stays.
+// FreeGLUT's main loop, with the close requests taken out first so the window stays. The
+// thread sleeps between X events and timer calls: a key press wakes it at once, and an idle
+// window costs one wake-up per redisplay timer call. The display thread wakes it when it
+// publishes a frame, so a new frame is drawn at once rather than at the next timer call.
 [[noreturn]] void run_event_loop() {
     for (;;) {
         if (platform::take_close_requests() > 0) close_callback();
         glutMainLoopEvent();
-        platform::wait_for_window_events(event_wait_ms);
+        const int64_t until_timer_ms = redisplay_due_ms - platform::elapsed_ms();
+        const bool frame_published = platform::wait_for_window_events(
+            static_cast<int>(std::max(until_timer_ms, shortest_event_wait_ms)));
+        if (frame_published && glutGetWindow() != 0) glutPostRedisplay();
     }
 }
 

@@ -35,13 +35,19 @@ TEST_F(FrameBuilderTest, FramePublishesItsSlotAndNumbersItInOrder) {
     EXPECT_EQ(count_in_state(frame_slot_ready), 2);
 }
 
-TEST_F(FrameBuilderTest, SkippedFrameReleasesItsSlot) {
-    build();
-    const int64_t next_order = frame_order_counter.load();
+// An unchanged page hands the renderer nothing to redraw; a changed cell does.
+TEST_F(FrameBuilderTest, SkippedFrameReleasesItsSlotAndHandsNothingOver) {
+    FrameSlot* first = build();
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(build(), nullptr);
     EXPECT_EQ(count_in_state(frame_slot_ready), 1);
     EXPECT_EQ(count_in_state(frame_slot_free), 2);
-    EXPECT_EQ(last_frame_order.load(), next_order) << "a released slot still records its order";
+    EXPECT_EQ(last_frame_order.load(), first->order) << "a skipped frame moved last_frame_order";
+
+    put(1, 1, 'a', 7);
+    FrameSlot* changed = build();
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(last_frame_order.load(), changed->order);
 }
 
 TEST_F(FrameBuilderTest, WithoutFreeSlotsTheOldestReadyOneIsReused) {
