@@ -20,19 +20,19 @@ sys.path.insert(0, os.path.join(BENCH_DIR, "..", "tests", "e2e"))
 sys.path.insert(0, BENCH_DIR)
 import x11_direct  # noqa: E402
 import x11_harness as x11  # noqa: E402
+from program_profiles import profile_for  # noqa: E402
 
-TITLE = "Pourcentage demo"
 SETTLE_S = 1.0
 EXIT_TIMEOUT_S = 10.0
 
 
 def one_close(program, connection, run):
     """(milliseconds from the request to the process's end, exit status)."""
-    tag = f"{os.getpid()}-{run}"
-    process = subprocess.Popen([program, tag], stdout=subprocess.DEVNULL,
+    profile = profile_for(program, f"{os.getpid()}-{run}")
+    process = subprocess.Popen(profile.command, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
-        window = x11.find_window(f"{TITLE} {tag}")
+        window = x11.find_window(profile.title)
         x11.move_onto_screen(window)
         time.sleep(SETTLE_S)
         started = time.monotonic()

@@ -16,6 +16,11 @@ import subprocess
 import sys
 import time
 
+BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(BENCH_DIR, "..", "tests", "e2e"))
+import x11_harness as x11  # noqa: E402
+from program_profiles import profile_for  # noqa: E402
+
 SETTLE_S = 3.0
 TICKS_PER_S = os.sysconf("SC_CLK_TCK")
 
@@ -39,9 +44,12 @@ def thread_times(pid):
 def main():
     program = sys.argv[1]
     span_s = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
-    process = subprocess.Popen([program], stdout=subprocess.DEVNULL,
+    profile = profile_for(program, f"{os.getpid()}")
+    process = subprocess.Popen(profile.command, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
+        if profile.to_steady_state:
+            x11.type_keys(x11.find_window(profile.title), *profile.to_steady_state)
         time.sleep(SETTLE_S)
         before = thread_times(process.pid)
         started = time.monotonic()

@@ -3,8 +3,10 @@
 shows the program's answer to it, over a series of presses; prints the median.
 
     DISPLAY=:n python3 bench/key_latency.py build/demo_screen [presses]
+    DISPLAY=:n python3 bench/key_latency.py build/pourcentage [presses]
 
-The demonstration module echoes every key it reads on row 13. Each round sends a key press
+The demonstration module echoes every key it reads on row 13; the calculator echoes a digit
+typed into its first question on row 10, and Backspace removes it. Each round sends a key press
 through XTest, then captures that row of the window (XGetSubImage into one reused image)
 again and again until its pixels change. The clock starts before the press is sent, so the
 figure includes the press's trip through the X server. A capture takes a fraction of a
@@ -21,33 +23,31 @@ sys.path.insert(0, os.path.join(BENCH_DIR, "..", "tests", "e2e"))
 sys.path.insert(0, BENCH_DIR)
 import x11_direct  # noqa: E402
 import x11_harness as x11  # noqa: E402
+from program_profiles import profile_for  # noqa: E402
 
-TITLE = "Pourcentage demo"
-ECHO_ROW = 13
 CELL_HEIGHT = 16
 SCREEN_WIDTH = 640
 TIMEOUT_S = 2.0
 PAUSE_BETWEEN_PRESSES_S = 0.1
-KEYS = "abcdefghijklmnopqrstuvwxyz"
 
 
 def main():
     program = sys.argv[1]
     presses = int(sys.argv[2]) if len(sys.argv) > 2 else 40
-    tag = f"{os.getpid()}"
-    process = subprocess.Popen([program, tag], stdout=subprocess.DEVNULL,
+    profile = profile_for(program, f"{os.getpid()}")
+    process = subprocess.Popen(profile.command, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     latencies_ms, capture_ms = [], []
     connection = x11_direct.Connection()
     try:
-        window = x11.find_window(f"{TITLE} {tag}")
+        window = x11.find_window(profile.title)
         x11.move_onto_screen(window)
         subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True)
         time.sleep(1.0)
-        echo_row = x11_direct.RegionCapture(connection, window, 0, (ECHO_ROW - 1) * CELL_HEIGHT,
+        echo_row = x11_direct.RegionCapture(connection, window, 0, (profile.echo_row - 1) * CELL_HEIGHT,
                                             SCREEN_WIDTH, CELL_HEIGHT)
         for press in range(presses):
-            keycode = connection.keycode(KEYS[press % len(KEYS)])
+            keycode = connection.keycode(profile.keys[press % len(profile.keys)])
             before = echo_row.grab()
             started = time.monotonic()
             connection.key(keycode, True)

@@ -2,6 +2,8 @@
 // FreeGLUT.
 #include "runtime/core/process_exit.h"
 
+#include "platform/x11_window.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,7 @@ void end_process(int status) {
         if (std::this_thread::get_id() == window_thread_id) std::exit(status);
         int expected = no_exit_requested;
         exit_status_request.compare_exchange_strong(expected, status);
+        platform::wake_window_thread(); // rather than waiting for its next redisplay tick
         sleep_until_process_ends();
     }
     std::fflush(nullptr);

@@ -84,9 +84,11 @@ void register_callbacks() {
         if (platform::take_close_requests() > 0) close_callback();
         glutMainLoopEvent();
         const int64_t until_timer_ms = redisplay_due_ms - platform::elapsed_ms();
-        const bool frame_published = platform::wait_for_window_events(
+        const bool woken = platform::wait_for_window_events(
             static_cast<int>(std::max(until_timer_ms, shortest_event_wait_ms)));
-        if (frame_published && glutGetWindow() != 0) glutPostRedisplay();
+        // Woken by a published frame, or by a thread that asked the process to end.
+        if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
+        if (woken && glutGetWindow() != 0) glutPostRedisplay();
     }
 }
 

@@ -1,0 +1,28 @@
+"""How the whole-program scripts drive each program: its command line, the title its window
+gets, the row where it answers a typed key, and keys to type there."""
+
+import os
+from dataclasses import dataclass
+
+CALCULATOR_TITLE = "Mivorel - version 2.0 - (c) 2026 equipe Pourcentage"
+
+
+@dataclass
+class Profile:
+    command: list
+    title: str
+    echo_row: int
+    keys: list
+    # Keys that bring the program to its steady state (the calculator's key loop).
+    to_steady_state: list
+
+
+def profile_for(program, tag):
+    """The demonstration module takes a tag that ends its title, so runs side by side find
+    their own windows; the calculator's title is fixed. The calculator answers a key on its
+    first question's row: a digit is echoed, Backspace takes it away again."""
+    if os.path.basename(program) == "pourcentage":
+        return Profile([program], CALCULATOR_TITLE, 10, ["1", "BackSpace"],
+                       ["1", "0", "Return", "1", "0", "0", "Return"])
+    return Profile([program, tag], f"Pourcentage demo {tag}", 13,
+                   list("abcdefghijklmnopqrstuvwxyz"), [])
