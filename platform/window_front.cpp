@@ -3,32 +3,36 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <mutex>
+
 namespace platform {
 namespace {
 
-// True when the window is a direct child of the root: then no window manager has reparented
-// it and a plain raise reaches it. Asking the tree raises no error for an unknown id, where
-// raising an unknown window would end the process through Xlib's default error handler.
-bool is_top_level(Display* display, Window root, Window window) {
-    Window root_return;
-    Window parent;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, root, &root_return, &parent, &children, &count) == 0) return false;
-    bool found = false;
-    for (unsigned int index = 0; index < count && !found; ++index)
-        found = children[index] == window;
-    if (children != nullptr) XFree(children);
-    return found;
+// The connection opened here, while it is open: errors on it are ignored (the debugger's
+// window may close at any moment), errors on any other connection go to the handler that was
+// there before (FreeGLUT's, or Xlib's default). Xlib has one error handler per process.
+std::atomic<Display*> own_display{nullptr};
+XErrorHandler previous_error_handler = nullptr;
+
+int ignore_own_errors(Display* display, XErrorEvent* error) {
+    if (display == own_display.load()) return 0;
+    return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+}
+
+void install_error_handler_once() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { previous_error_handler = XSetErrorHandler(ignore_own_errors); });
 }
 
 } // namespace
 
 void bring_window_to_front(uint64_t window_id) {
     if (window_id == 0) return;
+    install_error_handler_once();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return;
-    const Window root = DefaultRootWindow(display);
+    own_display.store(display);
     const auto window = static_cast<Window>(window_id);
 
     XEvent activate{};
@@ -38,9 +42,12 @@ void bring_window_to_front(uint64_t window_id) {
     activate.xclient.format = 32;
     activate.xclient.data.l[0] = 2; // source: a pager or similar, which managers always obey
     activate.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &activate);
-    if (is_top_level(display, root, window)) XRaiseWindow(display, window);
-    XCloseDisplay(display); // flushes the requests
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+    XRaiseWindow(display, window); // for displays without a window manager
+    XSync(display, False); // any error for a window that has gone arrives here and is ignored
+    own_display.store(nullptr);
+    XCloseDisplay(display);
 }
 
 } // namespace platform
