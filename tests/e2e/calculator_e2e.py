@@ -128,7 +128,7 @@ class Calculator(unittest.TestCase):
                 expected[9] = row(PERCENTAGE_PROMPT + kept)
                 self.assert_screen(expected)
                 self.program.type_keys("Return", "1", "Return")
-                self.read_screen(lambda lines: lines[13].strip().endswith("euros"))
+                self.program.read_screen(lambda lines: lines[13].strip().endswith("euros"))
                 self.program.type_keys("r")
                 self.assert_screen(FRESH_SCREEN)
 
