@@ -83,6 +83,27 @@ void draw_double_line(int32_t row) {
     }
 }
 
+// Statements that only draw: a line of the frame, one of its characters (with a line end), or
+// a text at a place.
+template <int32_t Row>
+Flow draw_double_line_statement() {
+    draw_double_line(Row);
+    return Flow::next();
+}
+
+template <int32_t Row, int32_t Column, uint8_t Code>
+Flow draw_char_statement() {
+    print_char_at(Row, Column, Code);
+    return Flow::next();
+}
+
+template <int32_t Row, int32_t Column, const char* Text, bool Newline>
+Flow print_text_statement() {
+    locate(Row, Column);
+    print_text(Text, Newline);
+    return Flow::next();
+}
+
 bool key_is(const char* text) {
     return string_equal(calculator.key_text, string_view(text)) != 0;
 }
@@ -124,12 +145,7 @@ const Statement statements[] = {
          ask(12, amount_question, calculator.amount);
          return Flow::next();
      }},
-    {9, true, true,
-     [] {
-         locate(14, 10);
-         print_text(result_label, true);
-         return Flow::next();
-     }},
+    {9, true, true, print_text_statement<14, 10, result_label, true>},
     {10, true, true,
      [] {
          locate(14, 30);
@@ -161,64 +177,17 @@ const Statement statements[] = {
          return Flow::next();
      }},
     {15, true, true, [] { return Flow::go_to(read_key_line); }},
-    {draw_screen_line, true, true,
-     [] {
-         draw_double_line(4);
-         return Flow::next();
-     }},
-    {18, true, true,
-     [] {
-         draw_double_line(6);
-         return Flow::next();
-     }},
-    {19, true, true,
-     [] {
-         print_char_at(5, 9, double_vertical);
-         return Flow::next();
-     }},
-    {20, true, true,
-     [] {
-         print_char_at(5, 70, double_vertical);
-         return Flow::next();
-     }},
-    {21, true, true,
-     [] {
-         print_char_at(4, 70, double_top_right);
-         return Flow::next();
-     }},
-    {22, true, true,
-     [] {
-         print_char_at(4, 9, double_top_left);
-         return Flow::next();
-     }},
-    {23, true, true,
-     [] {
-         print_char_at(6, 9, double_bottom_left);
-         return Flow::next();
-     }},
-    {24, true, true,
-     [] {
-         print_char_at(6, 70, double_bottom_right);
-         return Flow::next();
-     }},
-    {25, true, true,
-     [] {
-         locate(5, 10);
-         print_text(banner_text, true);
-         return Flow::next();
-     }},
-    {26, true, true,
-     [] {
-         locate(20, 18);
-         print_text(quit_help, false);
-         return Flow::next();
-     }},
-    {27, true, true,
-     [] {
-         locate(21, 18);
-         print_text(again_help, false);
-         return Flow::next();
-     }},
+    {draw_screen_line, true, true, draw_double_line_statement<4>},
+    {18, true, true, draw_double_line_statement<6>},
+    {19, true, true, draw_char_statement<5, 9, double_vertical>},
+    {20, true, true, draw_char_statement<5, 70, double_vertical>},
+    {21, true, true, draw_char_statement<4, 70, double_top_right>},
+    {22, true, true, draw_char_statement<4, 9, double_top_left>},
+    {23, true, true, draw_char_statement<6, 9, double_bottom_left>},
+    {24, true, true, draw_char_statement<6, 70, double_bottom_right>},
+    {25, true, true, print_text_statement<5, 10, banner_text, true>},
+    {26, true, true, print_text_statement<20, 18, quit_help, false>},
+    {27, true, true, print_text_statement<21, 18, again_help, false>},
     {28, true, true,
      [] {
          // Both calls continue with the first question; an empty stack is reachable only by

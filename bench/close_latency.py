@@ -11,16 +11,13 @@ starts before the request is sent and stops when waitpid returns."""
 
 import os
 import statistics
-import subprocess
 import sys
 import time
 
-BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(BENCH_DIR, "..", "tests", "e2e"))
-sys.path.insert(0, BENCH_DIR)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import x11_direct  # noqa: E402
 import x11_harness as x11  # noqa: E402
-from program_profiles import profile_for  # noqa: E402
+from program_profiles import start_program  # noqa: E402
 
 SETTLE_S = 1.0
 EXIT_TIMEOUT_S = 10.0
@@ -28,21 +25,16 @@ EXIT_TIMEOUT_S = 10.0
 
 def one_close(program, connection, run):
     """(milliseconds from the request to the process's end, exit status)."""
-    profile = profile_for(program, f"{os.getpid()}-{run}")
-    process = subprocess.Popen(profile.command, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    _, started_program = start_program(program, f"{os.getpid()}-{run}")
     try:
-        window = x11.find_window(profile.title)
-        x11.move_onto_screen(window)
+        x11.move_onto_screen(started_program.window)
         time.sleep(SETTLE_S)
         started = time.monotonic()
-        connection.send_close_request(window)
-        status = process.wait(timeout=EXIT_TIMEOUT_S)
+        connection.send_close_request(started_program.window)
+        status = started_program.process.wait(timeout=EXIT_TIMEOUT_S)
         return 1000 * (time.monotonic() - started), status
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        started_program.stop()
 
 
 def main():

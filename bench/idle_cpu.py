@@ -12,14 +12,12 @@ the timer thread and the threads of the GL driver (Mesa's llvmpipe draws the win
 on worker threads of its own unless LP_NUM_THREADS=0), which also wake for the runtime."""
 
 import os
-import subprocess
 import sys
 import time
 
-BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(BENCH_DIR, "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import x11_harness as x11  # noqa: E402
-from program_profiles import profile_for  # noqa: E402
+from program_profiles import start_program  # noqa: E402
 
 SETTLE_S = 3.0
 TICKS_PER_S = os.sysconf("SC_CLK_TCK")
@@ -44,28 +42,26 @@ def thread_times(pid):
 def main():
     program = sys.argv[1]
     span_s = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
-    profile = profile_for(program, f"{os.getpid()}")
-    process = subprocess.Popen(profile.command, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    profile, started_program = start_program(program, f"{os.getpid()}")
+    pid = started_program.process.pid
     try:
         if profile.to_steady_state:
-            x11.type_keys(x11.find_window(profile.title), *profile.to_steady_state)
+            x11.type_keys(started_program.window, *profile.to_steady_state)
         time.sleep(SETTLE_S)
-        before = thread_times(process.pid)
+        before = thread_times(pid)
         started = time.monotonic()
         time.sleep(span_s)
-        after = thread_times(process.pid)
+        after = thread_times(pid)
         elapsed = time.monotonic() - started
     finally:
-        process.kill()
-        process.wait()
+        started_program.stop()
 
     print(f"{'thread':<16}{'cpu % of one core':>20}")
     counted = 0.0
     all_but_module = 0.0
     for tid, (name, seconds) in sorted(after.items()):
         share = 100.0 * (seconds - before.get(tid, (name, 0.0))[1]) / elapsed
-        is_window_thread = tid == process.pid
+        is_window_thread = tid == pid
         label = "window" if is_window_thread else name
         if is_window_thread or name == "display":
             counted += share

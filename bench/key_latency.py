@@ -18,12 +18,10 @@ import subprocess
 import sys
 import time
 
-BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(BENCH_DIR, "..", "tests", "e2e"))
-sys.path.insert(0, BENCH_DIR)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import x11_direct  # noqa: E402
 import x11_harness as x11  # noqa: E402
-from program_profiles import profile_for  # noqa: E402
+from program_profiles import start_program  # noqa: E402
 
 CELL_HEIGHT = 16
 SCREEN_WIDTH = 640
@@ -34,18 +32,17 @@ PAUSE_BETWEEN_PRESSES_S = 0.1
 def main():
     program = sys.argv[1]
     presses = int(sys.argv[2]) if len(sys.argv) > 2 else 40
-    profile = profile_for(program, f"{os.getpid()}")
-    process = subprocess.Popen(profile.command, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    profile, started_program = start_program(program, f"{os.getpid()}")
     latencies_ms, capture_ms = [], []
     connection = x11_direct.Connection()
     try:
-        window = x11.find_window(profile.title)
+        window = started_program.window
         x11.move_onto_screen(window)
         subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True)
         time.sleep(1.0)
-        echo_row = x11_direct.RegionCapture(connection, window, 0, (profile.echo_row - 1) * CELL_HEIGHT,
-                                            SCREEN_WIDTH, CELL_HEIGHT)
+        echo_row = x11_direct.RegionCapture(connection, window, 0,
+                                            (profile.echo_row - 1) * CELL_HEIGHT, SCREEN_WIDTH,
+                                            CELL_HEIGHT)
         for press in range(presses):
             keycode = connection.keycode(profile.keys[press % len(profile.keys)])
             before = echo_row.grab()
@@ -61,8 +58,7 @@ def main():
             connection.key(keycode, False)
             time.sleep(PAUSE_BETWEEN_PRESSES_S)
     finally:
-        process.kill()
-        process.wait()
+        started_program.stop()
         connection.close()
 
     if not latencies_ms:

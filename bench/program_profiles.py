@@ -2,7 +2,11 @@
 gets, the row where it answers a typed key, and keys to type there."""
 
 import os
+import sys
 from dataclasses import dataclass
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from program_window import ProgramWindow  # noqa: E402
 
 CALCULATOR_TITLE = "Mivorel - version 2.0 - (c) 2026 equipe Pourcentage"
 
@@ -26,3 +30,9 @@ def profile_for(program, tag):
                        ["1", "0", "Return", "1", "0", "0", "Return"])
     return Profile([program, tag], f"Pourcentage demo {tag}", 13,
                    list("abcdefghijklmnopqrstuvwxyz"), [])
+
+
+def start_program(program, tag):
+    """The program started as its profile says and its window found: (profile, ProgramWindow)."""
+    profile = profile_for(program, tag)
+    return profile, ProgramWindow(profile.command, profile.title)

@@ -17,8 +17,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import x11_harness as x11  # noqa: E402
+from program_profiles import start_program  # noqa: E402
 
-TITLE = "Mivorel - version 2.0 - (c) 2026 equipe Pourcentage"
 DEFAULT_SECONDS = 300
 WARM_UP_S = 60
 SAMPLE_EVERY_S = 10
@@ -40,10 +40,10 @@ def main():
     program = sys.argv[1]
     seconds = int(sys.argv[2]) if len(sys.argv) > 2 else DEFAULT_SECONDS
     chooser = random.Random(20261215)
-    process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    window = x11.find_window(TITLE)
-    x11.move_onto_screen(window)
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True)
+    _, calculator = start_program(program, f"{os.getpid()}")
+    process = calculator.process
+    x11.move_onto_screen(calculator.window)
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(calculator.window)], check=True)
 
     started = time.monotonic()
     next_sample = started
@@ -63,11 +63,10 @@ def main():
     samples.append((time.monotonic() - started, resident_kib(process.pid)))
 
     subprocess.run(["xdotool", "key", "--delay", "100", "Return", "Return", "Escape"], check=True)
-    try:
-        status = process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
+    status = calculator.wait_for_exit(timeout_s=10)
+    if status is None:
         status = "none: still running 10 s after Esc"
+    calculator.stop()
 
     for at_s, kib in samples:
         print(f"{at_s:6.0f} s  resident {kib} KiB")

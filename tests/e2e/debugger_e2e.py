@@ -87,12 +87,7 @@ class CalculatorUnderDebugger(unittest.TestCase):
 
     def read_screen(self, until, timeout_s=READ_TIMEOUT_S):
         """Captures and decodes the window until `until(lines)` holds; the last reading."""
-        deadline = time.monotonic() + timeout_s
-        while True:
-            lines = x11.decode_screen(x11.capture(self.window), self.font)
-            if until(lines) or time.monotonic() > deadline:
-                return lines
-            time.sleep(0.1)
+        return x11.read_screen_until(self.window, self.font, until, timeout_s)
 
     def wait_for(self, commands, after=0):
         return self.session.wait_for(commands, timeout_s=MESSAGE_TIMEOUT_S, after=after)

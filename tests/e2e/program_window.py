@@ -5,7 +5,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11_harness as x11  # noqa: E402
@@ -52,12 +51,7 @@ class ProgramWindow:
 
     def read_screen(self, until, timeout_s=READ_TIMEOUT_S):
         """Captures and decodes the window until `until(lines)` holds; the last reading."""
-        deadline = time.monotonic() + timeout_s
-        while True:
-            lines = x11.decode_screen(x11.capture(self.window), self.font)
-            if until(lines) or time.monotonic() > deadline:
-                return lines
-            time.sleep(0.1)
+        return x11.read_screen_until(self.window, self.font, until, timeout_s)
 
     def type_keys(self, *keys):
         x11.type_keys(self.window, *keys)

@@ -1,13 +1,13 @@
 """Drives a program window under X: find it by title, move it, capture it, read it back as
 80 x 25 characters, type into it and ask it to close. Python standard library plus xwininfo,
-xdotool, xprop and xwd."""
+xdotool, xprop and xwd, and libX11 through x11_direct for the close request."""
 
-import ctypes
-import ctypes.util
 import re
 import struct
 import subprocess
 import time
+
+import x11_direct
 
 COLUMNS = 80
 ROWS = 25
@@ -15,11 +15,11 @@ CELL_WIDTH = 8
 CELL_HEIGHT = 16
 
 
-def find_window(title, timeout_s=20.0):
-    """The id of the top-level window titled exactly `title`. xwininfo is used rather than
-    xdotool search, which cannot match titles stored as UTF-8."""
+def _find_top_level(title_pattern, description, timeout_s):
+    """The id of the first top-level window whose quoted title matches `title_pattern`.
+    xwininfo is used rather than xdotool search, which cannot match titles stored as UTF-8."""
     deadline = time.monotonic() + timeout_s
-    pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + re.escape(title) + r'":', re.MULTILINE)
+    pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + title_pattern + r'":', re.MULTILINE)
     while time.monotonic() < deadline:
         tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
                               text=True, errors="replace").stdout
@@ -27,22 +27,18 @@ def find_window(title, timeout_s=20.0):
         if match:
             return int(match.group(1), 16)
         time.sleep(0.05)
-    raise AssertionError(f"no window titled {title!r} appeared in {timeout_s} s")
+    raise AssertionError(f"no window titled {description} appeared in {timeout_s} s")
+
+
+def find_window(title, timeout_s=20.0):
+    """The id of the top-level window titled exactly `title`."""
+    return _find_top_level(re.escape(title), repr(title), timeout_s)
 
 
 def find_window_by_title_prefix(prefix, timeout_s=20.0):
     """The id of the first top-level window whose title starts with `prefix` (for titles that
     end in a text the test does not fix, like a dialog's program name)."""
-    deadline = time.monotonic() + timeout_s
-    pattern = re.compile(r'^\s*(0x[0-9a-f]+) "' + re.escape(prefix) + r'[^"]*":', re.MULTILINE)
-    while time.monotonic() < deadline:
-        tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
-                              text=True, errors="replace").stdout
-        match = pattern.search(tree)
-        if match:
-            return int(match.group(1), 16)
-        time.sleep(0.05)
-    raise AssertionError(f"no window titled {prefix!r}... appeared in {timeout_s} s")
+    return _find_top_level(re.escape(prefix) + r'[^"]*', f"{prefix!r}...", timeout_s)
 
 
 def window_exists(window):
@@ -198,39 +194,20 @@ def decode_screen(capture_result, font):
     return lines
 
 
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+def read_screen_until(window, font, until, timeout_s=10.0):
+    """Captures and decodes the window until `until(lines)` holds; the last reading."""
+    deadline = time.monotonic() + timeout_s
+    while True:
+        lines = decode_screen(capture(window), font)
+        if until(lines) or time.monotonic() > deadline:
+            return lines
+        time.sleep(0.1)
 
 
 def send_close_request(window):
     """What a window manager's close button sends: WM_PROTOCOLS / WM_DELETE_WINDOW."""
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(_Event)]
-    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(None)
-    if not display:
-        raise AssertionError("cannot open the X display")
-    client_message = 33
-    event = _Event()
-    event.client.type = client_message
-    event.client.window = window
-    event.client.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.client.format = 32
-    event.client.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    event.client.data[1] = 0  # CurrentTime
-    xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    xlib.XSync(display, 0)
-    xlib.XCloseDisplay(display)
+    connection = x11_direct.Connection()
+    try:
+        connection.send_close_request(window)
+    finally:
+        connection.close()

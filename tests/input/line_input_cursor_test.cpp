@@ -77,8 +77,7 @@ TEST_F(PixelInputCursorTest, ATextPageKeepsItsOwnCursorAndIsNotDrawnOn) {
 TEST_F(PixelInputCursorTest, InputOnAPixelPageLeavesNoCursorBehind) {
     screen_set_mode(13, 0, 0, screen_mode_given);
     float value = 0;
-    input_type_table[1] = input_type::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     type("12x\r");
     line_input(1, 0);
     EXPECT_EQ(value, 12);

@@ -31,6 +31,12 @@ class LineInputTest : public StartupScreen {
         StartupScreen::TearDown();
     }
 
+    // The calculator's case: one single-precision target.
+    static void target_single(float* value) {
+        input_type_table[1] = input_type::single_precision;
+        input_target_table[1] = value;
+    }
+
     // Keys as the window thread leaves them: the character with no scan code. The buffer
     // holds 15 keys, which every test stays within.
     static void type(std::string_view keys) {

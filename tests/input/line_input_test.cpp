@@ -50,8 +50,7 @@ class LineInputTypedTest : public LineInputTest, public ::testing::WithParamInte
 TEST_P(LineInputTypedTest, StoresTheAcceptedLineAndShowsIt) {
     const TypedCase& c = GetParam();
     float percentage = -1;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &percentage;
+    target_single(&percentage);
     print("? ");
     type(c.keys);
     line_input(1, 1);
@@ -152,8 +151,7 @@ TEST_F(LineInputTest, TabFillsToTheNextMultipleOfEightAndBellAddsNothing) {
 
 TEST_F(LineInputTest, ExtendedKeysAndTheEmptyKeyAreIgnored) {
     float value = 0;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     ASSERT_TRUE(bios_keyboard_buffer_put({'4', 0}));
     ASSERT_TRUE(bios_keyboard_buffer_put({0, 59})); // F1
     ASSERT_TRUE(bios_keyboard_buffer_put({'2', 0}));
@@ -166,8 +164,7 @@ TEST_F(LineInputTest, ExtendedKeysAndTheEmptyKeyAreIgnored) {
 // takes it off again, also when it had wrapped onto the next row.
 TEST_F(LineInputTest, ARefusedKeyOnAWrappedLineVanishesAndBackspaceRepairsTheWrap) {
     float value = 0;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     const std::string prompt = std::string(77, '.') + "? ";
     print(prompt);
     type("123x\b\b4\r");
@@ -182,8 +179,7 @@ TEST_F(LineInputTest, ARefusedKeyOnAWrappedLineVanishesAndBackspaceRepairsTheWra
 
 TEST_F(LineInputTest, WithoutNewlineTheCursorStaysBehindTheLine) {
     float value = 0;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     type("7\r");
     line_input(1, 0);
     EXPECT_EQ(write_page().cursor_row, 1);
@@ -192,8 +188,7 @@ TEST_F(LineInputTest, WithoutNewlineTheCursorStaysBehindTheLine) {
 
 TEST_F(LineInputTest, TheCursorIsShownWhileTypingAndItsStateRestoredAfter) {
     float value = 0;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     write_page().cursor_visible = 0;
     type("1\r");
     line_input(1, 1);
@@ -207,8 +202,7 @@ TEST_F(LineInputTest, TheCursorIsShownWhileTypingAndItsStateRestoredAfter) {
 
 TEST_F(LineInputTest, AStopWhileWaitingReturnsAtOnceWithoutStoringTheKeysOrEndingTheLine) {
     float value = 3;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     runtime_control.auto_display = 0;
     runtime_control.stop_requested = 1;
     type("5\r");
@@ -221,8 +215,7 @@ TEST_F(LineInputTest, AStopWhileWaitingReturnsAtOnceWithoutStoringTheKeysOrEndin
 
 TEST_F(LineInputTest, TheReadPageAndThePageCopiesAreGivenBack) {
     float value = 0;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     set_read_page(1);
     const int32_t read_before = get_read_page();
     const int32_t write_before = get_write_page();
@@ -237,8 +230,7 @@ TEST_F(LineInputTest, TheReadPageAndThePageCopiesAreGivenBack) {
 
 TEST_F(LineInputTest, AutoDisplayIsOnWhileTypingAndOffAgainAfterOneMoreFrame) {
     float value = 0;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     type("1\r");
     line_input(1, 1);
     EXPECT_EQ(runtime_control.auto_display, 1);
@@ -258,8 +250,7 @@ TEST_F(LineInputTest, AutoDisplayIsOnWhileTypingAndOffAgainAfterOneMoreFrame) {
 TEST_F(LineInputTest, ATargetCountOutsideTheTablesIsAnIllegalFunctionCall) {
     float value = 3;
     for (const int32_t count : {0, -1, input_targets_max + 1, INT32_MIN}) {
-        input_type_table[1] = it::single_precision;
-        input_target_table[1] = &value;
+        target_single(&value);
         type("5\r");
         line_input(count, 1);
         EXPECT_EQ(take_error(), 5) << count;
@@ -271,8 +262,7 @@ TEST_F(LineInputTest, ATargetCountOutsideTheTablesIsAnIllegalFunctionCall) {
 
 TEST_F(LineInputTest, ATargetTheEditorCannotStoreIsAnIllegalFunctionCall) {
     float value = 3;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     for (const uint32_t type_of_second : {uint32_t{12}, uint32_t{0}, it::floating_point | 16,
                                           it::unsigned_integer | 128, it::single_precision}) {
         input_type_table[2] = type_of_second;
@@ -285,8 +275,7 @@ TEST_F(LineInputTest, ATargetTheEditorCannotStoreIsAnIllegalFunctionCall) {
 
 TEST_F(LineInputTest, APendingErrorReturnsAtOnce) {
     float value = 3;
-    input_type_table[1] = it::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     runtime_control.pending_error = 6;
     line_input(1, 1);
     EXPECT_EQ(take_error(), 6);

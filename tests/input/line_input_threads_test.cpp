@@ -14,8 +14,7 @@ using LineInputThreadsTest = LineInputTest;
 
 TEST_F(LineInputThreadsTest, AStopFromAnotherThreadEndsTheWaitForAKey) {
     float value = 3;
-    input_type_table[1] = input_type::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     std::thread shutdown([] { runtime_control.stop_requested = 1; });
     line_input(1, 1); // no key is ever typed
     shutdown.join();
@@ -25,8 +24,7 @@ TEST_F(LineInputThreadsTest, AStopFromAnotherThreadEndsTheWaitForAKey) {
 
 TEST_F(LineInputThreadsTest, WithAutoDisplayOffInputWaitsForTheDisplayToShowOneMoreFrame) {
     float value = 0;
-    input_type_table[1] = input_type::single_precision;
-    input_target_table[1] = &value;
+    target_single(&value);
     runtime_control.auto_display = 0;
     runtime_control.display_thread_started = 1;
     std::atomic<bool> finished{false};
