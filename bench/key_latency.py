@@ -24,6 +24,9 @@ import x11_harness as x11  # noqa: E402
 from program_profiles import start_program  # noqa: E402
 
 CELL_HEIGHT = 16
+# The text cursor blinks in a cell's bottom scan lines; the glyphs show above them, so only
+# the top of the row is compared (a blink would pass for an answer).
+GLYPH_HEIGHT = 12
 SCREEN_WIDTH = 640
 TIMEOUT_S = 2.0
 PAUSE_BETWEEN_PRESSES_S = 0.1
@@ -42,7 +45,7 @@ def main():
         time.sleep(1.0)
         echo_row = x11_direct.RegionCapture(connection, window, 0,
                                             (profile.echo_row - 1) * CELL_HEIGHT, SCREEN_WIDTH,
-                                            CELL_HEIGHT)
+                                            GLYPH_HEIGHT)
         for press in range(presses):
             keycode = connection.keycode(profile.keys[press % len(profile.keys)])
             before = echo_row.grab()
