@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from debug_peer.calculator import DEFAULT_LISTING, load_listing  # noqa: E402
 from debug_peer.session import Session, SessionError  # noqa: E402
-from debug_peer.shell import DebuggerShell, MessagePrinter  # noqa: E402
+from debug_peer.shell import DebuggerShell, MessagePrinter, parse_statement_line  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM_CANDIDATES = ("build/app/pourcentage", "build/release/pourcentage")
@@ -46,6 +46,53 @@ def parse_arguments(argv):
     return parser.parse_args(argv)
 
 
+HISTORY_FILE = os.path.join(os.path.expanduser("~"), ".pourcentage_debugger_history")
+HISTORY_LENGTH = 1000
+
+
+def load_history():
+    """Commands typed in earlier runs come back with the arrow keys (readline); False when
+    readline is not there."""
+    try:
+        import readline
+    except ImportError:
+        return False
+    try:
+        readline.read_history_file(HISTORY_FILE)
+    except OSError:  # the first run, or an unreadable file: start with no history
+        pass
+    readline.set_history_length(HISTORY_LENGTH)
+    return True
+
+
+def save_history():
+    import readline
+    try:
+        readline.write_history_file(HISTORY_FILE)
+    except OSError as error:
+        print(f"debugger: the command history was not saved: {error}", file=sys.stderr)
+
+
+def run_shell(shell, session):
+    """The command loop. Ctrl+C breaks in while the program runs; a second Ctrl+C with no
+    command in between ends the debugging."""
+    while True:
+        try:
+            shell.cmdloop()
+            return
+        except KeyboardInterrupt:
+            if shell.interrupted or not session.connected:
+                shell.write("")
+                return
+            shell.interrupted = True
+            if session.stopped:
+                shell.write("\n(Ctrl+C again, or quit, ends the program)")
+            else:
+                session.send("break")
+                shell.write("\nbreaking in: the program stops before its next statement "
+                            "(Ctrl+C again ends it)")
+
+
 def main(argv=None):
     options = parse_arguments(argv)
     listing = load_listing(options.listing)
@@ -55,8 +102,12 @@ def main(argv=None):
     if not interactive:
         shell.prompt = ""
         shell.greeting = None
+        shell.echo = True
+    history = interactive and load_history()
     printer = MessagePrinter(listing, shell.write)
     try:
+        for line in options.breakpoint + options.skip:
+            parse_statement_line(str(line), listing)
         session = Session(options.program, arguments=options.arguments,
                           breakpoints=options.breakpoint,
                           skip_lines=options.skip, start_paused=options.paused,
@@ -66,20 +117,23 @@ def main(argv=None):
         return 1
     shell.session = session
     shell.write(f"debugging {options.program} (process {session.process.pid})")
-    if options.paused:
-        # The first stop comes at once: show it before the prompt rather than across it.
-        session.wait_until_stopped(timeout_s=5.0)
     try:
-        shell.cmdloop()
-    except KeyboardInterrupt:
-        shell.write("")
+        if options.paused:
+            # The first stop comes at once: show it before the prompt rather than across it.
+            session.wait_until_stopped(timeout_s=5.0)
+        run_shell(shell, session)
     finally:
-        session.close()
         if not shell.detached:
-            session.end_program()
+            # The debugger ends the program itself: what the connection does then is no news.
+            printer.muted = True
+            status = session.end_program()
+            shell.write(f"the program has ended (status {status})")
+        session.close()
+        if history:
+            save_history()
         if script:
             script.close()
-    return 0
+    return 1 if shell.failed and not interactive else 0
 
 
 if __name__ == "__main__":

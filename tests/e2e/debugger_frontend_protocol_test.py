@@ -4,9 +4,13 @@ stand-in program on loopback.
     python3 tests/e2e/debugger_frontend_protocol_test.py"""
 
 import os
+import pty
+import select
 import struct
+import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -15,6 +19,9 @@ from debug_peer import protocol  # noqa: E402
 from debug_peer.calculator import VARIABLES, load_listing  # noqa: E402
 from debug_peer.session import Session, SessionError  # noqa: E402
 from debug_peer.shell import MessagePrinter, parse_watch  # noqa: E402
+
+FRONT_END = os.path.join(HERE, "..", "..", "tools", "debugger_frontend.py")
+STAND_IN = os.path.join(HERE, "fake_debugged_program.py")
 
 INTEGER_AT_ENTRY_2 = protocol.Variable("n", tag=7, table_index=2, type_name="INTEGER", storage=2)
 
@@ -112,8 +119,14 @@ class VariableRequests(unittest.TestCase):
             i32(len(b"set global watchpoint:") + len(set_value)) + b"set global watchpoint:"))
 
     def test_values_that_do_not_fit_are_refused(self):
+        for text in ("cent", "1e40", "-3.5e38", "inf", "nan", "0x10", "1_000", ""):
+            with self.subTest(text=text):
+                with self.assertRaises(ValueError):
+                    protocol.encode_value(VARIABLES["amount"], text)
+        self.assertEqual(protocol.encode_value(VARIABLES["amount"], " -1.5e3 "),
+                         struct.pack("<f", -1500.0))
         with self.assertRaises(ValueError):
-            protocol.encode_value(VARIABLES["amount"], "cent")
+            protocol.encode_value(VARIABLES["key_text"], "€")
         self.assertIsNone(protocol.decode_value(VARIABLES["amount"], b"\x00\x00"))
 
     def test_watch_hit_reads_back(self):
@@ -189,6 +202,105 @@ class SessionWithStandIn(unittest.TestCase):
         self.assertIn(b"out of range", lost.value)
         self.assertFalse(session.connected)
         self.assertEqual(session.process.wait(timeout=10), 0)
+
+
+def frames_received(log):
+    with open(log.name) as received:
+        return [bytes.fromhex(line) for line in received.read().split()]
+
+
+class FrontEndWithStandIn(unittest.TestCase):
+    """The command-line front-end as a user meets it, against the stand-in program."""
+
+    def setUp(self):
+        self.log = tempfile.NamedTemporaryFile("r", suffix=".log")
+        self.addCleanup(self.log.close)
+
+    def command(self, *options):
+        return [sys.executable, FRONT_END, "--program", STAND_IN, *options, "--",
+                self.log.name, "serve"]
+
+    def run_script(self, lines):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as script:
+            script.write("\n".join(lines) + "\n")
+            script.flush()
+            return subprocess.run(self.command("--paused", "--script", script.name),
+                                  capture_output=True, text=True, timeout=60)
+
+    def test_a_script_echoes_waits_for_stops_and_reports_every_bad_command(self):
+        result = self.run_script([
+            "b 4", "breakpoint 99", "skip 4", "jump 4", "b 9", "info breakpoints",
+            "set column 1e40", "set amount xyz", "print total", "frobnicate",
+            "s", "p amount", "n", "until 12", "stack", "q"])
+        output = result.stdout
+        self.assertEqual(result.returncode, 1, output)
+        self.assertNotIn("Traceback", output + result.stderr)
+        self.assertNotIn("connection lost", output)
+        for expected in ["(debug) b 4", "error: line 4 has no statement; the statements are "
+                         "on lines 2-3, 5-7, 9-10, 12-15, 17-28",
+                         "error: line 99 has no statement", "(debug) skip 4", "(debug) jump 4",
+                         "breakpoints: 9", "skip lines: none",
+                         "error: column holds a single-precision number", "out of range",
+                         "error: amount holds a number; 'xyz' is not one",
+                         "error: unknown variable 'total'",
+                         "error: unknown command 'frobnicate'",
+                         "(debug) s", "stopped at line 3", "(debug) p amount", "amount = 100",
+                         "stopped at line 4", "stopped at line 12", "(debug) q",
+                         "the program has ended"]:
+            position = output.find(expected)
+            self.assertGreaterEqual(position, 0, f"{expected!r} missing from:\n{output}")
+            output = output[position + len(expected):]
+        commands = [body.partition(b":")[0] for body in frames_received(self.log)]
+        self.assertEqual(commands[7:], [b"set breakpoint", b"step", b"get global var",
+                                        b"step over", b"run to line", b"call stack"])
+
+    def test_a_script_without_errors_ends_with_status_0(self):
+        result = self.run_script(["b 10", "c"])
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn("(debug) b 10\n(debug) c\n", result.stdout)
+
+    def test_breakpoints_on_lines_without_a_statement_are_refused_at_start(self):
+        result = subprocess.run(self.command("--breakpoint", "4"), capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("line 4 has no statement", result.stderr)
+
+    def test_ctrl_c_breaks_in_a_second_one_ends_and_the_history_is_kept(self):
+        home = tempfile.TemporaryDirectory()
+        self.addCleanup(home.cleanup)
+        pid, terminal = pty.fork()
+        if pid == 0:
+            os.environ["HOME"] = home.name
+            os.execv(sys.executable, self.command())
+        self.addCleanup(os.close, terminal)
+        seen = []
+
+        def expect(text, timeout_s=20):
+            deadline = time.monotonic() + timeout_s
+            while text not in "".join(seen):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or not select.select([terminal], [], [], remaining)[0]:
+                    self.fail(f"{text!r} did not appear in:\n{''.join(seen)}")
+                try:
+                    seen.append(os.read(terminal, 4096).decode(errors="replace"))
+                except OSError:  # the front-end has ended
+                    self.fail(f"{text!r} did not appear in:\n{''.join(seen)}")
+            del seen[:]
+
+        expect("(debug) ")
+        os.write(terminal, b"\x03")  # the program runs: Ctrl+C breaks in
+        expect("stopped at line 12")
+        os.write(terminal, b"p amount\r")
+        expect("amount = 100")
+        os.write(terminal, b"\x03")
+        expect("Ctrl+C again, or quit, ends the program")
+        os.write(terminal, b"\x03")
+        expect("the program has ended")
+        _, status = os.waitpid(pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        self.assertIn(b"break", frames_received(self.log))
+        with open(os.path.join(home.name, ".pourcentage_debugger_history")) as history:
+            self.assertIn("p amount", history.read())
 
 
 if __name__ == "__main__":

@@ -6,12 +6,20 @@ named by its second argument:
     handshake  - after "run" or "break", report a breakpoint on line 9, answer one
                  "get global var" with 100.0 and then "quit:Program ended." and leave
     bad-length - after "run" or "break", send a frame whose length field is absurd, then
-                 wait to be dropped"""
+                 wait to be dropped
+    serve      - report no window; stop at line 2 after a "break" handshake; then stop at
+                 line 12 on "break", at the next line a moment after "step", "step over" and
+                 "step out", at the line given by "run to line" and "set next line"; answer
+                 every "get global var" with 100.0; leave when the connection closes"""
 
 import os
 import socket
 import struct
 import sys
+import time
+
+# Long enough that a debugger which does not wait for the stop sends its next command first.
+STEP_DELAY_S = 0.3
 
 
 def frame(body):
@@ -35,11 +43,31 @@ def read_frame(connection):
     return body
 
 
+def serve(connection, receive, paused):
+    line = 2
+    if paused:
+        connection.sendall(frame(b"line number:" + struct.pack("<i", line)))
+    while (body := receive()) is not None:
+        command, _, value = body.partition(b":")
+        if command in (b"step", b"step over", b"step out", b"run to line", b"set next line"):
+            time.sleep(STEP_DELAY_S)
+            line = struct.unpack("<i", value)[0] if value else line + 1
+        elif command == b"break":
+            line = 12
+        else:
+            if command == b"get global var":
+                connection.sendall(frame(b"address read:" + value[:4] + bytes(12)
+                                         + struct.pack("<f", 100.0)))
+            continue
+        connection.sendall(frame(b"line number:" + struct.pack("<i", line)))
+
+
 def main():
     log_path, script = sys.argv[1], sys.argv[2]
     connection = socket.create_connection(("127.0.0.1", int(os.environ["VELKDEBUGPORT"])))
     connection.sendall(frame(b"me:" + sys.argv[0].encode()))
-    connection.sendall(frame(b"hwnd:" + struct.pack("<q", 0x2A00007)))
+    window = 0 if script == "serve" else 0x2A00007
+    connection.sendall(frame(b"hwnd:" + struct.pack("<q", window)))
     with open(log_path, "w") as log:
         def receive():
             body = read_frame(connection)
@@ -48,8 +76,12 @@ def main():
                 log.flush()
             return body
 
-        while receive() not in (b"run", b"break", None):
-            pass
+        start = receive()
+        while start not in (b"run", b"break", None):
+            start = receive()
+        if script == "serve":
+            serve(connection, receive, paused=start == b"break")
+            return
         if script == "bad-length":
             connection.sendall(struct.pack("<i", 0x7FFFFFF0) + b"line number:")
             while receive() is not None:

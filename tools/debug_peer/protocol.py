@@ -5,6 +5,7 @@ A frame is N (signed 32-bit little-endian) followed by an N-byte body; a body is
 ASCII, optionally followed by ":" and a value of text or raw little-endian numbers. The body is
 split at its first colon only, so a value may itself contain colons."""
 
+import re
 import struct
 from dataclasses import dataclass
 
@@ -151,12 +152,30 @@ def clear_watch_request(variable):
 
 # --- Values --------------------------------------------------------------------------------
 
+# A decimal number as a user writes it: no "inf", "nan", underscores or hexadecimal.
+NUMBER_PATTERN = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
+SINGLE_MAX = 3.4028234663852886e38
+
+
 def encode_value(variable, text):
-    """The bytes that store `text` in the variable; ValueError when it is not a number."""
+    """The bytes that store `text` in the variable; ValueError with a message for the user
+    when the text does not fit the variable's type (checked here, before anything is sent)."""
     if variable.type_name == "SINGLE":
-        return struct.pack("<f", float(text))
+        if not NUMBER_PATTERN.fullmatch(text.strip()):
+            raise ValueError(f"{variable.name} holds a number; {text.strip()!r} is not one")
+        number = float(text)
+        if abs(number) > SINGLE_MAX:
+            raise ValueError(f"{variable.name} holds a single-precision number, from "
+                             f"-3.402823E+38 to 3.402823E+38; {text.strip()} is out of range")
+        return struct.pack("<f", number)
     if variable.type_name == "STRING":
-        return text.encode("latin-1")
+        try:
+            data = text.encode("latin-1")
+        except UnicodeEncodeError:
+            raise ValueError(f"{variable.name} holds 8-bit characters only") from None
+        if len(data) > 0x7FFF:
+            raise ValueError(f"{variable.name} holds at most 32767 characters here")
+        return data
     raise ValueError(f"values of type {variable.type_name} are not supported")
 
 

@@ -9,11 +9,13 @@ import threading
 import time
 
 from debug_peer import protocol
+from debug_peer.window_close import request_close
 
 LOOPBACK = "127.0.0.1"
 PORT_VARIABLE = "VELKDEBUGPORT"
 ACCEPT_TIMEOUT_S = 30.0
 WINDOW_REPORT_TIMEOUT_S = 10.0
+CLOSE_TIMEOUT_S = 5.0
 
 STOP_COMMANDS = ("line number", "breakpoint", "watchpoint")
 # Commands after which the program runs on until it stops again.
@@ -40,6 +42,7 @@ class Session:
         self._send_lock = threading.Lock()
         self._connection = None
         self._reader = None
+        self.window = 0  # the program window's id, once the program has reported it
 
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         try:
@@ -49,7 +52,10 @@ class Session:
             self.process = subprocess.Popen(
                 [program, *arguments], env=environment, stdin=subprocess.DEVNULL,
                 stdout=program_output or subprocess.DEVNULL,
-                stderr=program_output or subprocess.DEVNULL)
+                stderr=program_output or subprocess.DEVNULL,
+                # A session of its own: Ctrl+C in the debugger's terminal is for the debugger
+                # (it breaks in), not a signal that ends the program.
+                start_new_session=True)
             try:
                 self._connection = self._accept_program(listener)
             except Exception:
@@ -162,11 +168,13 @@ class Session:
         return None
 
     def wait_until_stopped(self, timeout_s=20.0):
-        deadline = time.monotonic() + timeout_s
+        """True once the program has stopped; False when it has left, or is still running
+        after `timeout_s` (None waits as long as it takes)."""
+        deadline = None if timeout_s is None else time.monotonic() + timeout_s
         with self._changed:
             while not self.stopped and self.connected:
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
+                remaining = None if deadline is None else deadline - time.monotonic()
+                if remaining is not None and remaining <= 0:
                     break
                 self._changed.wait(remaining)
             return self.stopped
@@ -235,7 +243,14 @@ class Session:
         if self._connection is not None:
             self._connection.close()
 
-    def end_program(self):
+    def end_program(self, close_timeout_s=CLOSE_TIMEOUT_S):
+        """Ends the program as its window's close button does, so that it ends on its own
+        (also from a stop); kills it only when that fails. Its exit status."""
+        if self.process.poll() is None and request_close(self.window):
+            try:
+                self.process.wait(timeout=close_timeout_s)
+            except subprocess.TimeoutExpired:
+                pass
         if self.process.poll() is None:
             self.process.kill()
-        self.process.wait()
+        return self.process.wait()

@@ -9,6 +9,9 @@ from debug_peer.calculator import VARIABLES, VARIABLES_BY_TAG
 from debug_peer.session import SessionError
 
 WATCH_OPERATORS = ("<=", ">=", "<>", "=", "<", ">")
+# Short names, as gdb and pdb users type them.
+ALIASES = {"b": "breakpoint", "c": "run", "continue": "run", "s": "step", "n": "over",
+           "next": "over", "p": "print", "q": "quit"}
 VARIABLE_NAMES = ", ".join(VARIABLES)
 
 
@@ -26,6 +29,8 @@ class MessagePrinter:
     def __init__(self, listing, write):
         self.listing = listing
         self.write = write
+        self.muted = False  # set while the debugger itself ends the program
+
 
     def statement(self, line):
         if line == 0:
@@ -33,6 +38,8 @@ class MessagePrinter:
         return f"line {line}: {self.listing.get(line, '(no statement text)')}"
 
     def __call__(self, message):
+        if self.muted:
+            return
         text = self.describe(message)
         if text is not None:
             self.write(text)
@@ -96,6 +103,26 @@ def parse_line(argument):
     return line
 
 
+def describe_lines(lines):
+    """'2, 3, 5-7, 9' for the sorted line numbers."""
+    runs = []
+    for line in lines:
+        if runs and line == runs[-1][1] + 1:
+            runs[-1][1] = line
+        else:
+            runs.append([line, line])
+    return ", ".join(str(a) if a == b else f"{a}-{b}" for a, b in runs)
+
+
+def parse_statement_line(argument, listing):
+    """A line number that has a statement: only those can stop, be skipped or be jumped to."""
+    line = parse_line(argument)
+    if line not in listing:
+        raise SessionError(f"line {line} has no statement; the statements are on lines "
+                           f"{describe_lines(sorted(listing))}")
+    return line
+
+
 def parse_variable(name):
     if name not in VARIABLES:
         raise SessionError(f"unknown variable {name!r}; the variables are {VARIABLE_NAMES}")
@@ -128,6 +155,9 @@ class DebuggerShell(cmd.Cmd):
         self.session = session
         self.listing = listing
         self.detached = False
+        self.echo = False    # print each command read (commands from a file)
+        self.failed = False  # a command has failed: a script then ends with status 1
+        self.interrupted = False  # Ctrl+C with no command since: another one ends the debugging
         self._at_prompt = False
         self._output_lock = threading.Lock()
 
@@ -141,13 +171,24 @@ class DebuggerShell(cmd.Cmd):
                 self.stdout.write(text + "\n")
             self.stdout.flush()
 
+    def error(self, text):
+        self.failed = True
+        self.write(f"error: {text}")
+
     def preloop(self):
         if self.greeting:
             self.write(self.greeting)
+            self.greeting = None
         self._at_prompt = True
 
     def precmd(self, line):
         self._at_prompt = False
+        self.interrupted = False
+        if self.echo and line != "EOF":
+            self.write(f"(debug) {line.rstrip()}")
+        words = line.split(maxsplit=1)
+        if words and words[0] in ALIASES:
+            return " ".join([ALIASES[words[0]], *words[1:]])
         return line
 
     def postcmd(self, stop, line):
@@ -157,15 +198,17 @@ class DebuggerShell(cmd.Cmd):
     def onecmd(self, line):
         try:
             return super().onecmd(line)
-        except (SessionError, ValueError, OSError) as error:
-            self.write(f"error: {error}")
+        except KeyboardInterrupt:
+            raise
+        except Exception as error:  # noqa: BLE001 - one plain line, never a traceback
+            self.error(str(error) or type(error).__name__)
             return False
 
     def emptyline(self):
         return False
 
     def default(self, line):
-        self.write(f"unknown command {line.split()[0]!r}; type help")
+        self.error(f"unknown command {line.split()[0]!r}; type help")
 
     def _require_stopped(self, what):
         if not self.session.connected:
@@ -175,21 +218,35 @@ class DebuggerShell(cmd.Cmd):
 
     # --- Breakpoints and skip lines -------------------------------------------------------
 
+    def _show_marks(self):
+        self.write("breakpoints: " + (" ".join(map(str, sorted(self.session.breakpoints)))
+                                      or "none"))
+
     def do_breakpoint(self, argument):
-        """breakpoint LINE: stop before LINE's statement. breakpoint: list the breakpoints."""
+        """breakpoint LINE (or b LINE): stop before LINE's statement. breakpoint: list them."""
         if not argument.strip():
-            self.write("breakpoints: " + (" ".join(map(str, sorted(self.session.breakpoints)))
-                                          or "none"))
+            self._show_marks()
             return
-        self.session.send_line_command("set breakpoint", parse_line(argument))
+        self.session.send_line_command("set breakpoint",
+                                       parse_statement_line(argument, self.listing))
+
+    def do_info(self, argument):
+        """info breakpoints: list the breakpoints and the skip lines."""
+        if argument.strip() not in ("breakpoints", "break", "b"):
+            raise SessionError("usage: info breakpoints")
+        self._show_marks()
+        self.do_skip("")
 
     def do_clear(self, argument):
         """clear LINE: remove the breakpoint on LINE. clear all: remove every breakpoint."""
         if argument.strip() == "all":
             self.session.send("clear all breakpoints")
             self.session.breakpoints.clear()
-        else:
-            self.session.send_line_command("clear breakpoint", parse_line(argument))
+            return
+        line = parse_line(argument)
+        if line not in self.session.breakpoints:
+            raise SessionError(f"there is no breakpoint on line {line}")
+        self.session.send_line_command("clear breakpoint", line)
 
     def do_skip(self, argument):
         """skip LINE: never run LINE's statement. skip: list the skip lines."""
@@ -197,15 +254,19 @@ class DebuggerShell(cmd.Cmd):
             self.write("skip lines: " + (" ".join(map(str, sorted(self.session.skip_lines)))
                                          or "none"))
             return
-        self.session.send_line_command("set skip line", parse_line(argument))
+        self.session.send_line_command("set skip line",
+                                       parse_statement_line(argument, self.listing))
 
     def do_unskip(self, argument):
         """unskip LINE: run LINE's statement again. unskip all: for every line."""
         if argument.strip() == "all":
             self.session.send("clear all skips")
             self.session.skip_lines.clear()
-        else:
-            self.session.send_line_command("clear skip line", parse_line(argument))
+            return
+        line = parse_line(argument)
+        if line not in self.session.skip_lines:
+            raise SessionError(f"line {line} is not skipped")
+        self.session.send_line_command("clear skip line", line)
 
     # --- Running and stepping -------------------------------------------------------------
 
@@ -213,8 +274,14 @@ class DebuggerShell(cmd.Cmd):
         self._require_stopped(command)
         self.session.send(command, value)
 
+    def _continue_until_stopped(self, command, value=None):
+        """Commands that end in a stop return after it, so the next command finds the
+        program stopped (Ctrl+C while waiting breaks in)."""
+        self._continue(command, value)
+        self.session.wait_until_stopped(timeout_s=None)
+
     def do_run(self, _argument):
-        """run: let the stopped program go on until a breakpoint or a watchpoint."""
+        """run (or c): let the stopped program go on until a breakpoint or a watchpoint."""
         self._continue("run")
 
     def do_break(self, _argument):
@@ -224,24 +291,26 @@ class DebuggerShell(cmd.Cmd):
         self.session.send("break")
 
     def do_step(self, _argument):
-        """step: run one statement."""
-        self._continue("step")
+        """step (or s): run one statement."""
+        self._continue_until_stopped("step")
 
     def do_over(self, _argument):
-        """over: step over a procedure call (run to the next line at this depth)."""
-        self._continue("step over")
+        """over (or n): step over a procedure call (run to the next line at this depth)."""
+        self._continue_until_stopped("step over")
 
     def do_out(self, _argument):
         """out: run until the current procedure has returned."""
-        self._continue("step out")
+        self._continue_until_stopped("step out")
 
     def do_until(self, argument):
         """until LINE: run to LINE, passing over breakpoints."""
-        self._continue("run to line", protocol.int32(parse_line(argument)))
+        line = parse_statement_line(argument, self.listing)
+        self._continue_until_stopped("run to line", protocol.int32(line))
 
     def do_jump(self, argument):
         """jump LINE: continue at LINE's statement instead (set next line); it stops there."""
-        self._continue("set next line", protocol.int32(parse_line(argument)))
+        line = parse_statement_line(argument, self.listing)
+        self._continue_until_stopped("set next line", protocol.int32(line))
 
     def do_wait(self, argument):
         """wait [SECONDS]: wait until the program stops or leaves (default 60 s); for scripts."""
@@ -257,7 +326,7 @@ class DebuggerShell(cmd.Cmd):
         self.session.send("call stack")
 
     def do_print(self, argument):
-        """print VARIABLE: show a variable's value (percentage, amount, key_text, column)."""
+        """print VARIABLE (or p): show a value (percentage, amount, key_text, column)."""
         variable = parse_variable(argument.strip())
         self._require_stopped("print")
         # The reader thread prints the reply; waiting for it keeps the output in order.
@@ -307,11 +376,12 @@ class DebuggerShell(cmd.Cmd):
         return True
 
     def do_quit(self, _argument):
-        """quit: end the program and leave the shell."""
+        """quit (or q): end the program and leave the shell."""
         return True
 
     def do_EOF(self, _argument):
-        self.write("")
+        if not self.echo:
+            self.write("")
         return True
 
     def get_names(self):
