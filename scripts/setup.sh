@@ -13,6 +13,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end tests: virtual display, real key events, screenshots
     xvfb xauth xdotool x11-apps x11-utils imagemagick python3
+    # the debug adapter's tests: the protocol's own client library runs on Node.js
+    nodejs
 )
 
 missing=()
@@ -22,6 +24,12 @@ for package in "${packages[@]}"; do
     fi
 done
 
+# npm comes as its own Debian package; a Node.js installed from elsewhere brings its own npm,
+# which Debian's npm package would conflict with.
+if ! command -v npm >/dev/null; then
+    missing+=(npm)
+fi
+
 if ((${#missing[@]} > 0)); then
     if [[ $(id -u) -ne 0 ]]; then
         echo "Missing packages: ${missing[*]}. Run this script as root, or install them with apt-get." >&2
@@ -30,4 +38,11 @@ if ((${#missing[@]} > 0)); then
     echo "Installing: ${missing[*]}"
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The debug adapter's tests use the client library pinned in their package-lock.json.
+dap_tests=tests/e2e/dap
+cd "$(dirname "$0")/.."
+if [[ ! -d $dap_tests/node_modules || $dap_tests/package-lock.json -nt $dap_tests/node_modules ]]; then
+    (cd "$dap_tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -1,0 +1,199 @@
+// End-to-end tests of the debug adapter: the protocol's own client drives tools/debug_adapter.py,
+// which debugs the real calculator on the X display; answers are typed into its window with real
+// key events and its screen is read back.
+//     POURCENTAGE=build/pourcentage DUMP_FONT=build/dump_font8x16 node debug_adapter_e2e.js CASE
+'use strict';
+
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { DebugClient } = require('@vscode/debugadapter-testsupport');
+
+const REPOSITORY = path.resolve(__dirname, '..', '..', '..');
+const ADAPTER = path.join(REPOSITORY, 'tools', 'debug_adapter.py');
+const WINDOW_CLI = path.join(REPOSITORY, 'tests', 'e2e', 'window_cli.py');
+const TITLE_PREFIX = 'Mivorel - version 2.0 - ';
+const ERROR_3_TITLE_PREFIX = 'Unhandled Error #3 - ';
+const RESULT_ROW = 14;
+const THREAD = { threadId: 1 };
+const TIMEOUT_MS = 20000;
+
+function windowCli(...args) {
+    return execFileSync('python3', [WINDOW_CLI, ...args], { encoding: 'utf8' }).trim();
+}
+
+async function start() {
+    const client = new DebugClient('python3', ADAPTER, 'pourcentage', undefined, true);
+    client.defaultTimeout = TIMEOUT_MS;
+    await client.start();
+    return client;
+}
+
+// Launches the calculator; `configure` runs between "initialized" and configurationDone.
+async function launch(client, launchArguments, configure = async () => {}) {
+    await Promise.all([
+        client.waitForEvent('initialized').then(configure)
+            .then(() => client.configurationDoneRequest()),
+        client.launch({ program: process.env.POURCENTAGE, ...launchArguments }),
+    ]);
+}
+
+// Does `action` and returns the stopped event it causes, with the stop's line.
+async function stopAfter(client, action) {
+    const [stopped] = await Promise.all([client.waitForEvent('stopped'), action()]);
+    const trace = await client.stackTraceRequest(THREAD);
+    return { reason: stopped.body.reason, line: trace.body.stackFrames[0].line,
+             frame: trace.body.stackFrames[0], body: stopped.body };
+}
+
+async function assertFails(request, pattern) {
+    await assert.rejects(request, pattern);
+}
+
+async function variables(client) {
+    const scopes = await client.scopesRequest({ frameId: 1 });
+    const reply = await client.variablesRequest({
+        variablesReference: scopes.body.scopes[0].variablesReference });
+    return Object.fromEntries(reply.body.variables.map(v => [v.name, [v.value, v.type]]));
+}
+
+// Ends the debugging with "disconnect" and returns the program's exit status.
+async function disconnect(client) {
+    const [exited] = await Promise.all([client.waitForEvent('exited'),
+                                        client.waitForEvent('terminated'),
+                                        client.disconnectRequest({})]);
+    return exited.body.exitCode;
+}
+
+async function typeAnswers(window) {
+    windowCli('read', window, '10', '? ');
+    windowCli('type', window, '1', '0', 'Return');
+    windowCli('read', window, '12', '? ');
+    windowCli('type', window, '1', '0', '0', 'Return');
+}
+
+const cases = {
+    async launch_stops_on_entry_and_disconnect_ends_with_status_0(client) {
+        const [stop] = await Promise.all([stopAfter(client, async () => {}),
+                                          launch(client, { stopOnEntry: true })]);
+        assert.deepStrictEqual([stop.reason, stop.line], ['entry', 2]);
+        // The editor shows the statement the program stopped at on that line of the file.
+        const source = fs.readFileSync(stop.frame.source.path, 'utf8').split('\n');
+        assert.strictEqual(source[1], '_ICON');
+        assert.match(source[9], /^320: LOCATE 14, 30: PRINT STR\$\(amount/);
+        const threads = await client.threadsRequest();
+        assert.strictEqual(threads.body.threads.length, 1);
+        assert.strictEqual(await disconnect(client), 0);
+    },
+
+    async breakpoint_on_line_10_variables_and_set_amount(client) {
+        let answers;
+        await launch(client, {}, async () => {
+            answers = await client.setBreakpointsRequest({
+                source: { path: 'calculator.pourcentage' },
+                breakpoints: [{ line: 4 }, { line: 10 }] });
+        });
+        assert.deepStrictEqual(answers.body.breakpoints.map(b => b.verified), [false, true]);
+        const window = windowCli('find', TITLE_PREFIX);
+        const stop = await stopAfter(client, () => typeAnswers(window));
+        assert.deepStrictEqual([stop.reason, stop.line], ['breakpoint', 10]);
+        assert.deepStrictEqual(await variables(client), {
+            percentage: ['10', 'SINGLE'], amount: ['100', 'SINGLE'],
+            key_text: ['""', 'STRING'], column: ['71', 'SINGLE'] });
+        // Bad requests get error responses; the session goes on.
+        const set = value => client.setVariableRequest(
+            { variablesReference: 1, name: 'amount', value });
+        await assertFails(set('1e40'), /out of range/);
+        await assertFails(set('cent'), /not one/);
+        await assertFails(client.evaluateRequest({ expression: 'total' }), /unknown variable/);
+        assert.strictEqual((await set('250')).body.value, '250');
+        assert.strictEqual((await client.evaluateRequest({ expression: 'amount' })).body.result,
+                           '250');
+        await client.continueRequest(THREAD);
+        assert.match(windowCli('read', window, String(RESULT_ROW), 'euros'), /275 {2}euros/);
+        assert.strictEqual(await disconnect(client), 0);
+    },
+
+    async step_next_and_step_out_across_the_gosub(client) {
+        await Promise.all([client.waitForEvent('stopped'), launch(client, { stopOnEntry: true })]);
+        const steps = [['nextRequest', 3], ['nextRequest', 5], ['stepInRequest', 17],
+                       ['nextRequest', 18]];
+        for (const [request, line] of steps) {
+            const stop = await stopAfter(client, () => client[request](THREAD));
+            assert.deepStrictEqual([request, stop.reason, stop.line], [request, 'step', line]);
+        }
+        // The subroutine is no procedure level: stepping out runs on to the next breakpoint.
+        await client.setBreakpointsRequest({ source: { path: 'calculator.pourcentage' },
+                                             breakpoints: [{ line: 6 }] });
+        const stop = await stopAfter(client, () => client.stepOutRequest(THREAD));
+        assert.deepStrictEqual([stop.reason, stop.line], ['breakpoint', 6]);
+        assert.strictEqual(await disconnect(client), 0);
+    },
+
+    async goto_line_28_is_reported_as_an_exception_at_line_28(client) {
+        await launch(client, {}, async () => {
+            await client.setBreakpointsRequest({ source: { path: 'calculator.pourcentage' },
+                                                 breakpoints: [{ line: 6 }] });
+            await client.setExceptionBreakpointsRequest({ filters: ['runtime_errors'] });
+        });
+        await client.waitForEvent('stopped');
+        await assertFails(client.gotoTargetsRequest({ source: {}, line: 4 }),
+                          /line 4 has no statement/);
+        await assertFails(client.gotoRequest({ ...THREAD, targetId: 16 }), /no statement/);
+        const targets = await client.gotoTargetsRequest({ source: {}, line: 28 });
+        const jump = await stopAfter(client, () => client.gotoRequest(
+            { ...THREAD, targetId: targets.body.targets[0].id }));
+        assert.deepStrictEqual([jump.reason, jump.line], ['goto', 28]);
+        const error = await stopAfter(client, () => client.continueRequest(THREAD));
+        assert.deepStrictEqual([error.reason, error.line], ['exception', 28]);
+        // The error dialog holds the program: values cannot be read until it stops again.
+        await assertFails(variables(client), /error dialog/);
+        await client.continueRequest(THREAD);
+        const window = windowCli('find', TITLE_PREFIX);
+        windowCli('answer', ERROR_3_TITLE_PREFIX, 'Return');
+        windowCli('read', window, '25', 'Press any key to continue');
+        const [exited] = await Promise.all([client.waitForEvent('exited'),
+                                            windowCli('type', window, 'space')]);
+        assert.strictEqual(exited.body.exitCode, 0);
+    },
+
+    async data_breakpoint_on_column_stops_the_frame_drawing(client) {
+        await Promise.all([client.waitForEvent('stopped'), launch(client, { stopOnEntry: true })]);
+        const info = await client.dataBreakpointInfoRequest({ variablesReference: 1,
+                                                              name: 'column' });
+        assert.strictEqual(info.body.dataId, 'column');
+        const refused = await client.setDataBreakpointsRequest({ breakpoints: [
+            { dataId: 'column', condition: '~ 3' }] });
+        assert.strictEqual(refused.body.breakpoints[0].verified, false);
+        const set = await client.setDataBreakpointsRequest({ breakpoints: [
+            { dataId: 'column', condition: '>= 40' }] });
+        assert.strictEqual(set.body.breakpoints[0].verified, true);
+        const hit = await stopAfter(client, () => client.continueRequest(THREAD));
+        assert.strictEqual(hit.reason, 'data breakpoint');
+        assert.ok([17, 18].includes(hit.line), `stopped at line ${hit.line}`);
+        const column = (await client.evaluateRequest({ expression: 'column' })).body.result;
+        assert.ok(Number(column) >= 40, `column is ${column}`);
+        assert.strictEqual(await disconnect(client), 0);
+    },
+};
+
+async function main(name) {
+    if (!(name in cases)) {
+        console.error(`usage: node debug_adapter_e2e.js CASE; the cases: ${Object.keys(cases)}`);
+        return 2;
+    }
+    const client = await start();
+    try {
+        await cases[name](client);
+    } finally {
+        await client.stop();
+    }
+    console.log(`${name}: passed`);
+    return 0;
+}
+
+main(process.argv[2]).then(status => { process.exitCode = status; }, error => {
+    console.error(error);
+    process.exitCode = 1;
+});
