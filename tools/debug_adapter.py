@@ -10,7 +10,7 @@ import subprocess
 import sys
 import threading
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 from debug_peer import protocol  # noqa: E402
 from debug_peer.calculator import DEFAULT_LISTING, VARIABLES, VARIABLES_BY_TAG, load_listing  # noqa: E402,E501
 from debug_peer.dap_stream import DapStream  # noqa: E402
@@ -19,7 +19,7 @@ from debug_peer.shell import format_value, parse_statement_line, parse_watch  # 
 from debug_peer.source_file import SOURCE_NAME, write_source  # noqa: E402
 from debugger_frontend import default_program  # noqa: E402
 
-REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 DEFAULT_SOURCE = os.path.join(REPOSITORY, "build", SOURCE_NAME)
 THREAD_ID = 1
 GLOBALS_REFERENCE = 1
@@ -276,8 +276,8 @@ class Adapter:
             return []
         mark = self.session.mark()
         self.session.send("call stack")
-        reply = self.session.wait_for("call stack", timeout_s=5.0, after=mark)
-        return protocol.parse_call_stack(reply.value)
+        reply = self.session.wait_for("call stack", timeout_s=5.0, after=mark, required=False)
+        return protocol.parse_call_stack(reply.value) if reply else []
 
     def resume(self, command, line=None):
         session = self.require_session()
@@ -340,17 +340,17 @@ class Adapter:
 
     def report_end(self):
         """Once the connection has ended: the exit status when the program has ended, then
-        the end of the debugging."""
+        the end of the debugging. Sent once; a second caller waits until it has been sent."""
         with self._end_lock:
             if self._ended:
                 return
             self._ended = True
-        try:
-            status = self.session.process.wait(timeout=30)
-            self.stream.event("exited", {"exitCode": status})
-        except subprocess.TimeoutExpired:
-            pass
-        self.stream.event("terminated")
+            try:
+                status = self.session.process.wait(timeout=30)
+                self.stream.event("exited", {"exitCode": status})
+            except subprocess.TimeoutExpired:
+                pass
+            self.stream.event("terminated")
 
     def end_program(self):
         """Ends the program through its own close request (killed only when that fails)."""

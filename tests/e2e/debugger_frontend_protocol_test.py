@@ -19,6 +19,7 @@ from debug_peer import protocol  # noqa: E402
 from debug_peer.calculator import VARIABLES, load_listing  # noqa: E402
 from debug_peer.session import Session, SessionError  # noqa: E402
 from debug_peer.shell import MessagePrinter, parse_watch  # noqa: E402
+from debug_peer.source_file import source_text  # noqa: E402
 
 FRONT_END = os.path.join(HERE, "..", "..", "tools", "debugger_frontend.py")
 STAND_IN = os.path.join(HERE, "fake_debugged_program.py")
@@ -157,6 +158,13 @@ class Listing(unittest.TestCase):
         listing = load_listing()
         self.assertEqual(sorted(listing), [2, 3, 5, 6, 7, 9, 10, 12, 13, 14, 15, *range(17, 29)])
         self.assertIn("RETURN", listing[28])
+
+    def test_the_editors_source_file_has_each_statement_on_its_own_line(self):
+        listing = load_listing()
+        lines = source_text(listing).split("\n")
+        for number in range(2, max(listing) + 1):
+            self.assertEqual(lines[number - 1], listing.get(number, ""), f"line {number}")
+        self.assertTrue(lines[0].startswith("# Generated from tools/calculator.listing"))
 
     def test_stops_show_the_line_and_its_statement(self):
         printer = MessagePrinter(load_listing(), lambda text: None)

@@ -1,0 +1,1 @@
+../debug_adapter.py
