@@ -252,20 +252,19 @@ class CalculatorUnderDebugger(unittest.TestCase):
         self.assertEqual((frame_line(lines, FRAME_TOP_ROW), frame_line(lines, FRAME_BOTTOM_ROW)),
                          (FRAME_TOP, FRAME_BOTTOM))
 
-    def test_front_end_shell_debugs_from_a_script(self):
-        script = "\n".join(["wait 60", "print amount", "set amount 250", "print amount",
-                            "list 10", "run", "break", "wait 20", "stack", "print key_text",
-                            "free", ""])
+    def run_front_end(self, script_lines, *options):
+        """Runs the front-end on a script with the answers 10 and 100 typed when asked; its
+        exit status and output."""
         # A file rather than a pipe: the front-end must never block on a full pipe.
         output_file = tempfile.TemporaryFile("w+")
         self.addCleanup(output_file.close)
         front_end = subprocess.Popen(
             [sys.executable, os.path.join(TOOLS, "debugger_frontend.py"), "--program",
-             self.program, "--breakpoint", "10"],
+             self.program, *options],
             stdin=subprocess.PIPE, stdout=output_file, stderr=subprocess.STDOUT, text=True)
         self.addCleanup(front_end.wait)
         self.addCleanup(front_end.kill)
-        front_end.stdin.write(script)
+        front_end.stdin.write("\n".join(script_lines + [""]))
         front_end.stdin.close()
         self.window = x11.find_window_by_title_prefix(TITLE_PREFIX)
         x11.move_onto_screen(self.window)
@@ -277,19 +276,27 @@ class CalculatorUnderDebugger(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.fail("the front-end did not finish its script within 60 s")
         output_file.seek(0)
-        output = output_file.read()
-        self.assertEqual(front_end.returncode, 0, output)
-        detached = re.search(r"detached: the program runs on as process (\d+)", output)
-        self.assertIsNotNone(detached, output)
-        self.addCleanup(end_process, int(detached.group(1)), self.program)
-        expected_in_order = ["breakpoint at line 10: 320: LOCATE 14, 30", "amount = 100",
-                             "amount = 250", "  10 320: LOCATE 14, 30", "stopped at line 1",
-                             "call stack: (main module)", "key_text = ''"]
+        return front_end.returncode, output_file.read()
+
+    def assert_in_output_order(self, output, expected_in_order):
         position = 0
         for expected in expected_in_order:
             found = output.find(expected, position)
             self.assertGreaterEqual(found, 0, f"{expected!r} missing in order from:\n{output}")
             position = found + len(expected)
+
+    def test_front_end_shell_debugs_from_a_script(self):
+        status, output = self.run_front_end(
+            ["wait 60", "print amount", "set amount 250", "print amount", "list 10", "run",
+             "break", "wait 20", "stack", "print key_text", "free"], "--breakpoint", "10")
+        self.assertEqual(status, 0, output)
+        detached = re.search(r"detached: the program runs on as process (\d+)", output)
+        self.assertIsNotNone(detached, output)
+        self.addCleanup(end_process, int(detached.group(1)), self.program)
+        self.assert_in_output_order(output, [
+            "breakpoint at line 10: 320: LOCATE 14, 30", "amount = 100", "amount = 250",
+            "  10 320: LOCATE 14, 30", "stopped at line 1", "call stack: (main module)",
+            "key_text = ''"])
         # "free" leaves the program running without the debugger: it still reacts to keys.
         lines = self.read_screen(lambda lines: "euros" in result_text(lines))
         self.assertEqual(result_text(lines), "vous avez gagner :   275  euros")
@@ -298,6 +305,19 @@ class CalculatorUnderDebugger(unittest.TestCase):
         while x11.window_exists(self.window) and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertFalse(x11.window_exists(self.window), "Esc must end the freed program")
+
+    def test_front_end_refuses_bad_values_waits_for_steps_and_quits_cleanly(self):
+        # The value that once ended the front-end and the calculator with it, then a step
+        # whose stop the next command needs, then quit, which closes the calculator.
+        status, output = self.run_front_end(
+            ["wait 60", "set column 1e40", "s", "p amount", "q"], "--breakpoint", "10")
+        self.assertEqual(status, 1, output)
+        self.assert_in_output_order(output, [
+            "(debug) set column 1e40", "error: column holds a single-precision number",
+            "(debug) s", "stopped at line 12", "(debug) p amount", "amount = 100",
+            "(debug) q", "the program has ended (status 0)"])
+        self.assertNotIn("connection lost", output)
+        self.assertNotIn("Traceback", output)
 
 
 if __name__ == "__main__":
