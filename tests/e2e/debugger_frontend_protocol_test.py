@@ -281,28 +281,35 @@ class FrontEndWithStandIn(unittest.TestCase):
             os.environ["HOME"] = home.name
             os.execv(sys.executable, self.command())
         self.addCleanup(os.close, terminal)
-        seen = []
+        seen = [""]
 
         def expect(text, timeout_s=20):
+            """Waits for `text` in what the front-end writes; the output after it is kept."""
             deadline = time.monotonic() + timeout_s
-            while text not in "".join(seen):
+            while text not in seen[0]:
                 remaining = deadline - time.monotonic()
                 if remaining <= 0 or not select.select([terminal], [], [], remaining)[0]:
-                    self.fail(f"{text!r} did not appear in:\n{''.join(seen)}")
+                    self.fail(f"{text!r} did not appear in:\n{seen[0]}")
                 try:
-                    seen.append(os.read(terminal, 4096).decode(errors="replace"))
+                    seen[0] += os.read(terminal, 4096).decode(errors="replace")
                 except OSError:  # the front-end has ended
-                    self.fail(f"{text!r} did not appear in:\n{''.join(seen)}")
-            del seen[:]
+                    self.fail(f"{text!r} did not appear in:\n{seen[0]}")
+            seen[0] = seen[0][seen[0].index(text) + len(text):]
 
-        expect("(debug) ")
-        os.write(terminal, b"\x03")  # the program runs: Ctrl+C breaks in
+        def ctrl_c_at_the_prompt():
+            expect("(debug) ")
+            # Python's readline loses a Ctrl+C that comes between drawing the prompt and
+            # waiting for a key (a user cannot be that fast): let it start waiting first.
+            time.sleep(0.5)
+            os.write(terminal, b"\x03")
+
+        ctrl_c_at_the_prompt()  # the program runs: Ctrl+C breaks in
         expect("stopped at line 12")
         os.write(terminal, b"p amount\r")
         expect("amount = 100")
-        os.write(terminal, b"\x03")
+        ctrl_c_at_the_prompt()
         expect("Ctrl+C again, or quit, ends the program")
-        os.write(terminal, b"\x03")
+        ctrl_c_at_the_prompt()
         expect("the program has ended")
         _, status = os.waitpid(pid, 0)
         self.assertEqual(os.waitstatus_to_exitcode(status), 0)
