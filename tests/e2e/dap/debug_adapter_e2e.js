@@ -73,14 +73,26 @@ async function typeAnswers(window) {
     windowCli('type', window, '1', '0', '0', 'Return');
 }
 
+// Ends the adapter. One that has already ended after "disconnect" would never answer the
+// disconnect request DebugClient.stop() sends.
+async function stop(client) {
+    const adapter = client._adapterProcess;
+    if (adapter && adapter.exitCode === null && adapter.signalCode === null) {
+        const ended = new Promise(resolve => adapter.once('exit', resolve));
+        await Promise.race([client.stop(), ended]);
+    }
+    client.stopAdapter();
+}
+
 const cases = {
     async launch_stops_on_entry_and_disconnect_ends_with_status_0(client) {
         const [stop] = await Promise.all([stopAfter(client, async () => {}),
                                           launch(client, { stopOnEntry: true })]);
-        assert.deepStrictEqual([stop.reason, stop.line], ['entry', 2]);
+        // The first statement the program reports is the title's.
+        assert.deepStrictEqual([stop.reason, stop.line], ['entry', 3]);
         // The editor shows the statement the program stopped at on that line of the file.
         const source = fs.readFileSync(stop.frame.source.path, 'utf8').split('\n');
-        assert.strictEqual(source[1], '_ICON');
+        assert.match(source[2], /^1: _TITLE "Mivorel/);
         assert.match(source[9], /^320: LOCATE 14, 30: PRINT STR\$\(amount/);
         const threads = await client.threadsRequest();
         assert.strictEqual(threads.body.threads.length, 1);
@@ -117,8 +129,7 @@ const cases = {
 
     async step_next_and_step_out_across_the_gosub(client) {
         await Promise.all([client.waitForEvent('stopped'), launch(client, { stopOnEntry: true })]);
-        const steps = [['nextRequest', 3], ['nextRequest', 5], ['stepInRequest', 17],
-                       ['nextRequest', 18]];
+        const steps = [['nextRequest', 5], ['stepInRequest', 17], ['nextRequest', 18]];
         for (const [request, line] of steps) {
             const stop = await stopAfter(client, () => client[request](THREAD));
             assert.deepStrictEqual([request, stop.reason, stop.line], [request, 'step', line]);
@@ -187,12 +198,14 @@ async function main(name) {
     try {
         await cases[name](client);
     } finally {
-        await client.stop();
+        await stop(client);
     }
     console.log(`${name}: passed`);
     return 0;
 }
 
+// A case that never finishes must not pass: node would end with status 0 once nothing is left to wait for.
+process.exitCode = 1;
 main(process.argv[2]).then(status => { process.exitCode = status; }, error => {
     console.error(error);
     process.exitCode = 1;
