@@ -12,7 +12,8 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 from debug_peer import protocol  # noqa: E402
-from debug_peer.calculator import DEFAULT_LISTING, VARIABLES, VARIABLES_BY_TAG, load_listing  # noqa: E402,E501
+from debug_peer.calculator import (  # noqa: E402
+    DEFAULT_LISTING, VARIABLES, VARIABLES_BY_TAG, load_listing)
 from debug_peer.dap_stream import DapStream  # noqa: E402
 from debug_peer.session import Session, SessionError  # noqa: E402
 from debug_peer.shell import format_value, parse_statement_line, parse_watch  # noqa: E402

@@ -204,7 +204,8 @@ async function main(name) {
     return 0;
 }
 
-// A case that never finishes must not pass: node would end with status 0 once nothing is left to wait for.
+// A case that never finishes must not pass: node ends with status 0 once nothing is left to
+// wait for.
 process.exitCode = 1;
 main(process.argv[2]).then(status => { process.exitCode = status; }, error => {
     console.error(error);
