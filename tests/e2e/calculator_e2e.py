@@ -66,9 +66,11 @@ class Calculator(unittest.TestCase):
         self.assertEqual(status, 0, self.program.stderr_text())
 
     def test_a_calculation_shows_the_increased_amount(self):
-        # Only the first five characters of the number stay visible before " euros".
+        # " euros" stays at column 35 after a number of up to four digits; a longer number is
+        # shown whole, then its space, then " euros".
         cases = [("10", "100", "  110  euros"),
-                 ("5", "1293.29", "  1357 euros"),
+                 ("5", "1293.29", "  1357.955  euros"),
+                 ("1000", "1000", "  11000  euros"),
                  ("-50", "8", "  4    euros"),
                  ("12.5", "200", "  225  euros")]
         for percentage, amount, result_row in cases:
