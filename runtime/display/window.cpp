@@ -10,6 +10,7 @@
 #include "runtime/display/renderer.h"
 #include "runtime/display/window_keys.h"
 #include "runtime/display/window_state.h"
+#include "runtime/input/lock_keys.h"
 
 // GLEW must come before any other OpenGL header.
 #include <GL/glew.h>
@@ -49,6 +50,8 @@ void redisplay_timer(int) {
     if (const std::optional<std::string> title = take_window_title_change(); title && window_exists)
         glutSetWindowTitle(title->c_str());
     deliver_watched_keys();
+    // The lock states the display thread last polled: the key stores are written here only.
+    apply_reported_lock_states();
     if (window_exists) glutPostRedisplay();
     platform::sleep_ms(redisplay_sleep_ms);
     const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());

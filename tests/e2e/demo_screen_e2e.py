@@ -72,6 +72,13 @@ class DemoWindow(unittest.TestCase):
         lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == "100302")
         self.assertEqual(lines[ECHO_ROW - 1].strip(), "100302")
 
+    def test_caps_lock_reaches_the_key_pipeline_from_the_lock_states(self):
+        self.show_window()
+        x11.type_keys(self.window, "Caps_Lock")
+        self.addCleanup(x11.press_keys_anywhere, "Caps_Lock")
+        lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == "100301")
+        self.assertEqual(lines[ECHO_ROW - 1].strip(), "100301")
+
     def test_fixed_window_returns_to_the_frame_size(self):
         self.show_window()
         x11.resize(self.window, 800, 500)

@@ -100,6 +100,11 @@ def type_keys(window, *keys):
                     *keys], check=True)
 
 
+def press_keys_anywhere(*keys):
+    """Presses keys wherever the focus is: for lock keys, whose state belongs to the display."""
+    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
+
+
 def property_cardinals(window, name):
     """A CARDINAL property of the window as a list of numbers (empty when it is not set)."""
     # An explicit format keeps xprop from drawing _NET_WM_ICON as a picture.
