@@ -1,6 +1,7 @@
 // A small module on the real runtime that draws a known page and echoes the keys it gets:
 // the end-to-end tests read its window back as text, type into it, check its title and icon
-// and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window.
+// and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
+// I gives it an icon made from an image of two colours, green on the left, red on the right.
 #include "platform/clock.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
@@ -10,11 +11,13 @@
 #include "runtime/core/window_title.h"
 #include "runtime/display/cp437_table.h"
 #include "runtime/input/key_reading.h"
+#include "runtime/screen/pages.h"
 #include "runtime/screen/screen_control.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_ops.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,8 @@ constexpr int32_t screen_columns = 80;
 constexpr int32_t banner_colour = 14;
 constexpr int32_t banner_background = 1;
 constexpr int32_t text_colour = 7;
+constexpr uint32_t icon_left_colour = 0xFF20C040;
+constexpr uint32_t icon_right_colour = 0xFFC02020;
 
 // The page is written here in UTF-8 and printed in code page 437.
 std::string cp437_of(std::string_view utf8) {
@@ -87,6 +92,14 @@ void set_title_with_command_line(const char* title) {
     temp_cleanup(base);
 }
 
+void set_two_colour_icon() {
+    const int32_t handle = image_create(2, 1, true_colour_mode, true);
+    const uint32_t colours[] = {icon_left_colour, icon_right_colour};
+    std::memcpy(image_record(-handle)->pixels, colours, sizeof colours);
+    set_window_icon(handle, 0, icon_handles_given);
+    image_free(handle, true);
+}
+
 bool is_modifier(KeyCode code) {
     return code >= key_code::right_shift && code <= key_code::left_alt;
 }
@@ -100,6 +113,7 @@ void echo_key_presses() {
             continue;
         }
         if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
+        if (code == 'i') set_two_colour_icon();
         const std::string text = std::to_string(code) + " ";
         // A full row starts again from its first column, blanked.
         if (column + static_cast<int32_t>(text.size()) > screen_columns + 1) {

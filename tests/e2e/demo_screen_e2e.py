@@ -29,6 +29,8 @@ EXPECTED_PAGE[11] = "Touches :"
 EXPECTED_PAGE[24] = "R recommence, Q termine"
 EXPECTED_PAGE = [line.ljust(80) for line in EXPECTED_PAGE]
 ICON_TILE_COLOUR = 0xFF102060
+ICON_GREEN = 0xFF20C040
+ICON_RED = 0xFFC02020
 
 
 class DemoWindow(unittest.TestCase):
@@ -143,6 +145,26 @@ class DemoWindow(unittest.TestCase):
         self.assertEqual(icon[2 + 32 * 32:2 + 32 * 32 + 2], [16, 16])
         self.assertEqual(icon[2], ICON_TILE_COLOUR)
         self.assertEqual(len(set(icon[2:2 + 32 * 32])), 2, "a sign on a tile: two colours")
+
+    def test_icon_made_from_an_image(self):
+        self.show_window()
+        x11.type_keys(self.window, "i")
+        # The 2 x 1 image stretched over each picture: its left half green, its right half red.
+        expected_rows = [[ICON_GREEN] * 16 + [ICON_RED] * 16, [ICON_GREEN] * 8 + [ICON_RED] * 8]
+        icon = []
+        deadline = time.monotonic() + READ_TIMEOUT_S
+        while time.monotonic() < deadline:
+            icon = x11.property_cardinals(self.window, "_NET_WM_ICON")
+            if icon[2:4] == [ICON_GREEN, ICON_GREEN]:
+                break
+            time.sleep(0.05)
+        large_rows = [icon[2 + 32 * row:2 + 32 * (row + 1)] for row in range(32)]
+        small_start = 2 + 32 * 32 + 2
+        small_rows = [icon[small_start + 16 * row:small_start + 16 * (row + 1)]
+                      for row in range(16)]
+        self.assertEqual(icon[0:2], [32, 32])
+        self.assertEqual(large_rows, [expected_rows[0]] * 32)
+        self.assertEqual(small_rows, [expected_rows[1]] * 16)
 
     def test_close_button_ends_the_program_with_status_0(self):
         x11.send_close_request(self.window)
