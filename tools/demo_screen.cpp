@@ -2,10 +2,13 @@
 // the end-to-end tests read its window back as text, type into it, check its title and icon
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
 // I gives it an icon made from an image of two colours, green on the left, red on the right.
+// Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16.
 #include "platform/clock.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
+#include "runtime/core/device_state.h"
 #include "runtime/core/module_thread.h"
+#include "runtime/core/mouse_queue.h"
 #include "runtime/core/startup.h"
 #include "runtime/core/window_icon.h"
 #include "runtime/core/window_title.h"
@@ -17,7 +20,9 @@
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_ops.h"
 
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +30,9 @@ namespace {
 
 constexpr int64_t key_poll_ms = 16;
 constexpr int32_t echo_row = 13;
+constexpr int32_t mouse_row = 15;
+constexpr int32_t axes_row = 16;
+constexpr int32_t mouse_device_row = 2;
 constexpr int32_t screen_columns = 80;
 constexpr int32_t banner_colour = 14;
 constexpr int32_t banner_background = 1;
@@ -104,9 +112,27 @@ bool is_modifier(KeyCode code) {
     return code >= key_code::right_shift && code <= key_code::left_alt;
 }
 
-void echo_key_presses() {
+// Plays the mouse services' part: takes the window's mouse messages and shows the presses.
+void echo_mouse_presses(int32_t& column) {
+    while (const std::optional<MouseEvent> event = mouse_queue_take(default_mouse_queue)) {
+        if (event->action != MouseAction::press) continue;
+        const std::string text = std::to_string(event->button) + ":" + std::to_string(event->x) +
+                                 "," + std::to_string(event->y) + " ";
+        print_at(mouse_row, column, text);
+        column += static_cast<int32_t>(text.size());
+        const DeviceRecord& mouse = device_table[mouse_device_row];
+        char axes[40];
+        std::snprintf(axes, sizeof axes, "axes %.2f %.2f", device_axis(mouse, 0),
+                      device_axis(mouse, 1));
+        print_at(axes_row, 1, axes);
+    }
+}
+
+void echo_key_and_mouse_presses() {
     int32_t column = 1;
+    int32_t mouse_column = 1;
     while (runtime_control.stop_requested.load() == 0) {
+        echo_mouse_presses(mouse_column);
         const KeyCode code = read_key_hit();
         if (code <= 0 || is_modifier(code)) {
             if (code == 0) platform::sleep_ms(key_poll_ms);
@@ -129,7 +155,7 @@ void demo_body() {
     set_title_with_command_line("Pourcentage demo");
     draw_page();
     set_window_icon(0, 0, 0);
-    echo_key_presses();
+    echo_key_and_mouse_presses();
     // A close request started the shutdown: park as every waiting loop does.
     park_module_thread();
 }

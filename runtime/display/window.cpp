@@ -1,4 +1,4 @@
-// Window creation, the redisplay timer, the close button and the keyboard callbacks.
+// Window creation, the redisplay timer, the close button, and the order of the callbacks.
 #include "runtime/display/window.h"
 
 #include "platform/clock.h"
@@ -9,6 +9,7 @@
 #include "runtime/core/window_title.h"
 #include "runtime/display/renderer.h"
 #include "runtime/display/window_keys.h"
+#include "runtime/display/window_mouse.h"
 #include "runtime/display/window_state.h"
 #include "runtime/input/lock_keys.h"
 
@@ -74,7 +75,9 @@ void register_callbacks() {
     glutDisplayFunc(display_callback);
     arm_redisplay_timer(first_timer_ms);
     register_keyboard_callbacks();
+    register_mouse_callbacks();
     glutReshapeFunc(reshape_callback);
+    register_mouse_wheel_callback();
     glutWMCloseFunc(close_callback);
 }
 

@@ -13,6 +13,8 @@ from program_window import ProgramWindow  # noqa: E402
 
 TITLE = "Pourcentage demo"
 ECHO_ROW = 13
+MOUSE_ROW = 15
+AXES_ROW = 16
 BANNER_BLUE = 0x0000AA
 READ_TIMEOUT_S = 10
 
@@ -80,6 +82,17 @@ class DemoWindow(unittest.TestCase):
         self.addCleanup(x11.press_keys_anywhere, "Caps_Lock")
         lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == "100301")
         self.assertEqual(lines[ECHO_ROW - 1].strip(), "100301")
+
+    def test_mouse_buttons_and_wheel_reach_the_mouse_queue_and_the_device_axes(self):
+        self.show_window()
+        x11.click(self.window, 320, 200, 1, 3, 4, 5)
+        lines = self.read_screen(lambda lines: lines[MOUSE_ROW - 1].count(":") == 4)
+        self.assertEqual(lines[MOUSE_ROW - 1].strip(), "1:320,200 3:320,200 4:320,200 5:320,200")
+        self.assertEqual(lines[AXES_ROW - 1].strip(), "axes 0.00 0.00")
+        x11.click(self.window, 160, 300, 1)
+        lines = self.read_screen(lambda lines: lines[MOUSE_ROW - 1].count(":") == 5)
+        self.assertTrue(lines[MOUSE_ROW - 1].strip().endswith(" 1:160,300"), lines[MOUSE_ROW - 1])
+        self.assertEqual(lines[AXES_ROW - 1].strip(), "axes -0.50 0.50")
 
     def test_fixed_window_returns_to_the_frame_size(self):
         self.show_window()

@@ -100,6 +100,16 @@ def type_keys(window, *keys):
                     *keys], check=True)
 
 
+def click(window, x, y, *buttons):
+    """Moves the pointer to (x, y) in the window and clicks each X button in turn (4 and 5 are
+    the wheel's steps up and down), as real pointer events."""
+    clicks = []
+    for button in buttons:
+        clicks += ["click", "--delay", "60", str(button)]
+    subprocess.run(["xdotool", "mousemove", "--window", str(window), "--sync", str(x), str(y),
+                    *clicks], check=True)
+
+
 def press_keys_anywhere(*keys):
     """Presses keys wherever the focus is: for lock keys, whose state belongs to the display."""
     subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
