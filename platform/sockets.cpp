@@ -57,7 +57,7 @@ std::optional<Ipv4Address> first_ipv4_of(const char* name) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
+    addrinfo* found = nullptr;
     if (getaddrinfo(name, nullptr, &hints, &found) != 0) return std::nullopt;
     std::optional<Ipv4Address> address;
     if (found != nullptr) {

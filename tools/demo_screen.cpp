@@ -2,7 +2,9 @@
 // the end-to-end tests read its window back as text, type into it, check its title and icon
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
 // I gives it an icon made from an image of two colours, green on the left, red on the right.
-// Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16.
+// Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
+// the scan codes of the keyboard device's buttons held down on row 17; the sum of the pointer's
+// raw motion on row 18.
 #include "platform/clock.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
@@ -32,6 +34,9 @@ constexpr int64_t key_poll_ms = 16;
 constexpr int32_t echo_row = 13;
 constexpr int32_t mouse_row = 15;
 constexpr int32_t axes_row = 16;
+constexpr int32_t held_row = 17;
+constexpr int32_t raw_motion_row = 18;
+constexpr int32_t keyboard_device_row = 1;
 constexpr int32_t mouse_device_row = 2;
 constexpr int32_t screen_columns = 80;
 constexpr int32_t banner_colour = 14;
@@ -112,9 +117,29 @@ bool is_modifier(KeyCode code) {
     return code >= key_code::right_shift && code <= key_code::left_alt;
 }
 
-// Plays the mouse services' part: takes the window's mouse messages and shows the presses.
-void echo_mouse_presses(int32_t& column) {
+// The scan codes of the keyboard device's buttons that are down, on their row when they change.
+void show_held_scan_codes(std::string& shown) {
+    const DeviceRecord& keyboard = device_table[keyboard_device_row];
+    std::string held = "held";
+    for (int32_t button = 0; button < keyboard.buttons; ++button)
+        if (device_button_down(keyboard, button)) held += " " + std::to_string(button);
+    if (held == shown) return;
+    print_at(held_row, 1, std::string(screen_columns, ' '));
+    print_at(held_row, 1, held);
+    shown = held;
+}
+
+// Plays the mouse services' part: takes the window's mouse messages, shows the presses and
+// adds up the raw motion.
+void echo_mouse_presses(int32_t& column, int32_t (&raw_motion)[2]) {
     while (const std::optional<MouseEvent> event = mouse_queue_take(default_mouse_queue)) {
+        if (event->action == MouseAction::relative_motion) {
+            raw_motion[0] += event->x;
+            raw_motion[1] += event->y;
+            print_at(raw_motion_row, 1,
+                     "raw " + std::to_string(raw_motion[0]) + " " + std::to_string(raw_motion[1]) +
+                         "    ");
+        }
         if (event->action != MouseAction::press) continue;
         const std::string text = std::to_string(event->button) + ":" + std::to_string(event->x) +
                                  "," + std::to_string(event->y) + " ";
@@ -131,8 +156,11 @@ void echo_mouse_presses(int32_t& column) {
 void echo_key_and_mouse_presses() {
     int32_t column = 1;
     int32_t mouse_column = 1;
+    int32_t raw_motion[2] = {0, 0};
+    std::string held_shown;
     while (runtime_control.stop_requested.load() == 0) {
-        echo_mouse_presses(mouse_column);
+        echo_mouse_presses(mouse_column, raw_motion);
+        show_held_scan_codes(held_shown);
         const KeyCode code = read_key_hit();
         if (code <= 0 || is_modifier(code)) {
             if (code == 0) platform::sleep_ms(key_poll_ms);

@@ -8,6 +8,7 @@
 #include "runtime/core/process_exit.h"
 #include "runtime/core/window_title.h"
 #include "runtime/display/renderer.h"
+#include "runtime/display/window_hooks.h"
 #include "runtime/display/window_keys.h"
 #include "runtime/display/window_mouse.h"
 #include "runtime/display/window_state.h"
@@ -51,6 +52,7 @@ void redisplay_timer(int) {
     if (const std::optional<std::string> title = take_window_title_change(); title && window_exists)
         glutSetWindowTitle(title->c_str());
     deliver_watched_keys();
+    deliver_raw_input();
     // The lock states the display thread last polled: the key stores are written here only.
     apply_reported_lock_states();
     if (window_exists) glutPostRedisplay();

@@ -15,6 +15,8 @@ TITLE = "Pourcentage demo"
 ECHO_ROW = 13
 MOUSE_ROW = 15
 AXES_ROW = 16
+HELD_ROW = 17
+RAW_MOTION_ROW = 18
 BANNER_BLUE = 0x0000AA
 READ_TIMEOUT_S = 10
 
@@ -93,6 +95,16 @@ class DemoWindow(unittest.TestCase):
         lines = self.read_screen(lambda lines: lines[MOUSE_ROW - 1].count(":") == 5)
         self.assertTrue(lines[MOUSE_ROW - 1].strip().endswith(" 1:160,300"), lines[MOUSE_ROW - 1])
         self.assertEqual(lines[AXES_ROW - 1].strip(), "axes -0.50 0.50")
+
+    def test_key_messages_hold_the_keyboard_devices_buttons_by_scan_code(self):
+        self.show_window()
+        x11.hold_keys(self.window, "a", "Control_R")
+        expected = "held 30 285"
+        lines = self.read_screen(lambda lines: lines[HELD_ROW - 1].strip() == expected)
+        self.assertEqual(lines[HELD_ROW - 1].strip(), expected)
+        x11.release_keys(self.window, "a", "Control_R")
+        lines = self.read_screen(lambda lines: lines[HELD_ROW - 1].strip() == "held")
+        self.assertEqual(lines[HELD_ROW - 1].strip(), "held")
 
     def test_fixed_window_returns_to_the_frame_size(self):
         self.show_window()

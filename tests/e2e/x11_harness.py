@@ -100,6 +100,17 @@ def type_keys(window, *keys):
                     *keys], check=True)
 
 
+def hold_keys(window, *keys):
+    """Gives the window the focus and presses the keys without releasing them."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "keydown", "--delay", "60",
+                    *keys], check=True)
+
+
+def release_keys(window, *keys):
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "keyup", "--delay", "60",
+                    *keys], check=True)
+
+
 def click(window, x, y, *buttons):
     """Moves the pointer to (x, y) in the window and clicks each X button in turn (4 and 5 are
     the wheel's steps up and down), as real pointer events."""
