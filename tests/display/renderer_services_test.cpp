@@ -35,7 +35,7 @@ TEST_F(RendererServicesTest, FrameRateIsKeptBetween1And200) {
     const struct {
         double asked, kept;
         int32_t error;
-    } cases[] = {{30, 30, 0}, {1, 1, 0}, {200, 200, 0}, {1000, 200, 0},
+    } cases[] = {{30, 30, 0},    {1, 1, 0},    {200, 200, 0},  {1000, 200, 0},
                  {0.5, 1000, 5}, {0, 1000, 5}, {-60, 1000, 5}, {__builtin_nan(""), 1000, 5}};
     for (const auto& c : cases) {
         window_state.redisplay_rate = 1000; // stays when the rate is refused
@@ -56,10 +56,9 @@ TEST_F(RendererServicesTest, EachNamedLayerTakesItsPlaceAndUnnamedOnesAreNotDraw
 TEST_F(RendererServicesTest, ALayerNamedTwiceOrUnknownIsRefusedAndChangesNothing) {
     set_display_order(hardware1_layer, software_layer, hardware_layer, gl_layer);
     const auto before = positions();
-    for (const std::array<int32_t, 4> order : {std::array<int32_t, 4>{1, 1, 0, 0},
-                                               std::array<int32_t, 4>{0, 3, 0, 3},
-                                               std::array<int32_t, 4>{5, 0, 0, 0},
-                                               std::array<int32_t, 4>{-1, 0, 0, 0}}) {
+    for (const std::array<int32_t, 4> order :
+         {std::array<int32_t, 4>{1, 1, 0, 0}, std::array<int32_t, 4>{0, 3, 0, 3},
+          std::array<int32_t, 4>{5, 0, 0, 0}, std::array<int32_t, 4>{-1, 0, 0, 0}}) {
         set_display_order(order[0], order[1], order[2], order[3]);
         EXPECT_EQ(take_error(), 5);
         EXPECT_EQ(positions(), before);
