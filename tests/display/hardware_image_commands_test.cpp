@@ -18,8 +18,13 @@ class HardwareImageCommandsTest : public ::testing::Test {
         begin_hardware_image_commands();
         // An 8 x 4 image in a 16 x 8 texture (padded), as the window thread would have made it.
         image_ = table_add(hardware_image_table);
-        *hardware_image(image_) = {
-            .width = 8, .height = 4, .texture = 77, .texture_width = 16, .texture_height = 8};
+        HardwareImage& image = *hardware_image(image_);
+        image = {};
+        image.width = 8;
+        image.height = 4;
+        image.texture = 77;
+        image.texture_width = 16;
+        image.texture_height = 8;
     }
     void TearDown() override {
         begin_hardware_image_commands();
@@ -35,7 +40,8 @@ class HardwareImageCommandsTest : public ::testing::Test {
                 .dest_y = 10,
                 .dest_width = 4,
                 .dest_height = 2,
-                .layer = layer};
+                .layer = layer,
+                .next = 0};
     }
     static std::vector<float> lefts(const std::vector<ImagePlacement>& placements) {
         std::vector<float> result;
