@@ -16,7 +16,7 @@ PERCENTAGE_PROMPT = " " * 9 + "votre pourcentage sans virgule : ? "
 AMOUNT_PROMPT = " " * 9 + "votre apport :? "
 RESULT_LABEL = " " * 9 + "vous avez gagner : "
 # The program learns of a lock key from the system's lock states, polled every 32 ms or so:
-# keys typed before then would arrive first.
+# keys pressed or released before then would arrive first.
 LOCK_STATE_SETTLE_S = 1.0
 
 
@@ -140,10 +140,13 @@ class Calculator(unittest.TestCase):
                 self.assert_screen(FRESH_SCREEN)
 
     def test_ctrl_num_lock_pauses_and_the_next_key_only_resumes(self):
-        self.program.type_keys("ctrl+Num_Lock")
-        # Num Lock (turned on again below) reaches the program through the polled lock states.
+        # Num Lock reaches the program through the polled lock states, so Ctrl stays down
+        # until they have been seen. Num Lock is put back as it was at the end.
+        x11.hold_keys(self.program.window, "Control_L")
+        self.program.type_keys("Num_Lock")
         self.addCleanup(x11.press_keys_anywhere, "Num_Lock")
         time.sleep(LOCK_STATE_SETTLE_S)
+        x11.release_keys(self.program.window, "Control_L")
         self.program.type_keys("4", "5")
         paused_then_resumed = list(FRESH_SCREEN)
         paused_then_resumed[9] = row(PERCENTAGE_PROMPT + "5")
