@@ -3,8 +3,8 @@
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
 // I gives it an icon made from an image of two colours, green on the left, red on the right.
 // Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
-// the scan codes of the keyboard device's buttons held down on row 17; the sum of the pointer's
-// raw motion on row 18.
+// the scan codes of the keyboard device's buttons held down on row 17; the pointer's last raw
+// motion on row 18.
 #include "platform/clock.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
@@ -130,16 +130,13 @@ void show_held_scan_codes(std::string& shown) {
 }
 
 // Plays the mouse services' part: takes the window's mouse messages, shows the presses and
-// adds up the raw motion.
-void echo_mouse_presses(int32_t& column, int32_t (&raw_motion)[2]) {
+// the last raw motion.
+void echo_mouse_presses(int32_t& column) {
     while (const std::optional<MouseEvent> event = mouse_queue_take(default_mouse_queue)) {
-        if (event->action == MouseAction::relative_motion) {
-            raw_motion[0] += event->x;
-            raw_motion[1] += event->y;
+        if (event->action == MouseAction::relative_motion)
             print_at(raw_motion_row, 1,
-                     "raw " + std::to_string(raw_motion[0]) + " " + std::to_string(raw_motion[1]) +
-                         "    ");
-        }
+                     "raw " + std::to_string(event->x) + " " + std::to_string(event->y) +
+                         "          ");
         if (event->action != MouseAction::press) continue;
         const std::string text = std::to_string(event->button) + ":" + std::to_string(event->x) +
                                  "," + std::to_string(event->y) + " ";
@@ -156,10 +153,9 @@ void echo_mouse_presses(int32_t& column, int32_t (&raw_motion)[2]) {
 void echo_key_and_mouse_presses() {
     int32_t column = 1;
     int32_t mouse_column = 1;
-    int32_t raw_motion[2] = {0, 0};
     std::string held_shown;
     while (runtime_control.stop_requested.load() == 0) {
-        echo_mouse_presses(mouse_column, raw_motion);
+        echo_mouse_presses(mouse_column);
         show_held_scan_codes(held_shown);
         const KeyCode code = read_key_hit();
         if (code <= 0 || is_modifier(code)) {

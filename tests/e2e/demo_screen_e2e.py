@@ -106,6 +106,15 @@ class DemoWindow(unittest.TestCase):
         lines = self.read_screen(lambda lines: lines[HELD_ROW - 1].strip() == "held")
         self.assertEqual(lines[HELD_ROW - 1].strip(), "held")
 
+    def test_raw_pointer_motion_reaches_the_mouse_queue_as_a_distance(self):
+        self.show_window()
+        x11.click(self.window, 300, 150)
+        for dx, dy in [(10, 5), (-3, 7)]:
+            x11.move_pointer_by(self.window, dx, dy)
+            expected = f"raw {dx} {dy}"
+            lines = self.read_screen(lambda lines: lines[RAW_MOTION_ROW - 1].strip() == expected)
+            self.assertEqual(lines[RAW_MOTION_ROW - 1].strip(), expected)
+
     def test_fixed_window_returns_to_the_frame_size(self):
         self.show_window()
         x11.resize(self.window, 800, 500)

@@ -121,6 +121,13 @@ def click(window, x, y, *buttons):
                     *clicks], check=True)
 
 
+def move_pointer_by(window, dx, dy):
+    """Moves the pointer by a distance, as a relative pointer device reports motion, with the
+    window given the focus first."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "mousemove_relative",
+                    "--sync", "--", str(dx), str(dy)], check=True)
+
+
 def press_keys_anywhere(*keys):
     """Presses keys wherever the focus is: for lock keys, whose state belongs to the display."""
     subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
