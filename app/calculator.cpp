@@ -49,13 +49,37 @@ void locate(int32_t row, int32_t column) {
     cursor_locate(row, column, 0, 0, 0, locate_row_given | locate_column_given);
 }
 
+// One output statement's item: held in a permanent holder string, moved to a new row first when
+// it would not fit on the rest of the row, then printed; the line ends unless the statement
+// ends with a separator.
+void print_item(StringDesc* item, bool newline) {
+    StringDesc* holder = string_new(0, false);
+    string_assign(holder, item);
+    if (runtime_control.pending_error.load() == 0) {
+        print_fit_check(holder);
+        print_string(holder, false);
+    }
+    if (newline) print_string(empty_string(), true);
+    string_free(holder);
+}
+
 void print_text(const char* text, bool newline) {
-    print_string(string_view(text), newline);
+    print_item(string_view(text), newline);
 }
 
 void print_char_at(int32_t row, int32_t column, uint8_t code) {
     locate(row, column);
-    print_string(string_chr(code), true);
+    print_item(string_chr(code), true);
+}
+
+// " euros" goes to column 35, over the space after a number of up to four digits and its sign;
+// a longer number is not covered: " euros" follows its space.
+constexpr int32_t result_column = 30;
+constexpr int32_t currency_column = 35;
+
+int32_t currency_column_after(int32_t number_length) {
+    const int32_t number_end = result_column + number_length - 1;
+    return number_end < currency_column ? currency_column : number_end + 2;
 }
 
 // One question: the prompt, "? ", then a single-precision value read with the line editor.
@@ -148,9 +172,11 @@ const Statement statements[] = {
     {9, true, true, print_text_statement<14, 10, result_label, true>},
     {10, true, true,
      [] {
-         locate(14, 30);
-         print_string(string_concat(number_text_single(increased_amount()), space_string()), true);
-         locate(14, 35);
+         locate(14, result_column);
+         StringDesc* number = number_text_single(increased_amount());
+         const int32_t number_length = number->length;
+         print_item(string_concat(number, space_string()), true);
+         locate(14, currency_column_after(number_length));
          print_text(currency_text, false);
          return Flow::next();
      }},

@@ -80,8 +80,9 @@ int32_t connect_client(long double port, std::string_view host_name) {
     const std::optional<uint16_t> port_number = port_in_range(port);
     if (!port_number) return 0;
     char* name = copy_as_c_text(host_name);
-    const std::optional<platform::SocketHandle> socket = platform::socket_connect(
-        platform::parse_numeric_ipv4(name).value_or(platform::loopback_address), *port_number);
+    const std::optional<platform::Ipv4Address> address = platform::resolve_ipv4(name);
+    const std::optional<platform::SocketHandle> socket =
+        address ? platform::socket_connect(*address, *port_number) : std::nullopt;
     if (!socket) {
         delete[] name;
         return 0;

@@ -8,6 +8,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,20 +52,30 @@ bool is_would_block(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-} // namespace
-
-std::optional<Ipv4Address> parse_numeric_ipv4(const char* text) {
+// The first IPv4 stream address getaddrinfo gives for `name`.
+std::optional<Ipv4Address> first_ipv4_of(const char* name) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICHOST;
     addrinfo* found = nullptr;
-    if (getaddrinfo(text, nullptr, &hints, &found) != 0 || found == nullptr) return std::nullopt;
-    Ipv4Address address{};
-    const auto* socket_address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    std::memcpy(address.bytes, &socket_address->sin_addr, sizeof address.bytes);
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0) return std::nullopt;
+    std::optional<Ipv4Address> address;
+    if (found != nullptr) {
+        const auto* socket_address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+        address.emplace();
+        std::memcpy(address->bytes, &socket_address->sin_addr, sizeof address->bytes);
+    }
     freeaddrinfo(found);
     return address;
+}
+
+} // namespace
+
+std::optional<Ipv4Address> resolve_ipv4(const char* name) {
+    if (strcasecmp(name, "localhost") == 0) return loopback_address;
+    // An empty name would make the resolver answer with this machine's own addresses.
+    if (name[0] == '\0') return std::nullopt;
+    return first_ipv4_of(name);
 }
 
 std::optional<SocketHandle> socket_connect(Ipv4Address address, uint16_t port) {

@@ -16,8 +16,10 @@ struct Ipv4Address {
 };
 inline constexpr Ipv4Address loopback_address{{127, 0, 0, 1}};
 
-// The address when the text is a numeric IPv4 address; never asks a name server.
-std::optional<Ipv4Address> parse_numeric_ipv4(const char* text);
+// The IPv4 address a host name stands for: a numeric address as it is, "localhost" in any case
+// as the loopback address without a look-up, any other name as the system's resolver gives it
+// (IPv4 answers only, the first one). Nothing when the name does not resolve.
+std::optional<Ipv4Address> resolve_ipv4(const char* name);
 
 // Connects in blocking mode, then switches the socket to non-blocking; nothing on any failure.
 std::optional<SocketHandle> socket_connect(Ipv4Address address, uint16_t port);

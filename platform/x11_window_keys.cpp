@@ -1,6 +1,8 @@
-// Raw XInput2 key events for Pause, Ctrl+Break and Scroll Lock, handed to the window thread.
+// Raw XInput2 key and motion events: Pause, Ctrl+Break and Scroll Lock, every key's scan code
+// and the pointer's raw motion, handed to the window thread.
 #include "platform/x11_window_keys.h"
 
+#include "platform/scan_codes.h"
 #include "platform/x11_window.h"
 
 #include <X11/Xlib.h>
@@ -19,16 +21,47 @@ namespace {
 // the window thread reads them at read_index; both indexes only grow and are taken modulo
 // the capacity. The writer publishes an event with a release store of write_index and the
 // reader frees its place with a release store of read_index. A full ring drops new events.
-constexpr size_t ring_capacity = 64;
-std::array<WatchedKeyEvent, ring_capacity> ring;
-std::atomic<size_t> write_index{0};
-std::atomic<size_t> read_index{0};
+template <typename Event, size_t capacity>
+class EventRing {
+  public:
+    void put(const Event& event) {
+        const size_t write = write_index_.load(std::memory_order_relaxed);
+        if (write - read_index_.load(std::memory_order_acquire) == capacity) return;
+        events_[write % capacity] = event;
+        write_index_.store(write + 1, std::memory_order_release);
+    }
+    std::optional<Event> take() {
+        const size_t read = read_index_.load(std::memory_order_relaxed);
+        if (read == write_index_.load(std::memory_order_acquire)) return std::nullopt;
+        const Event event = events_[read % capacity];
+        read_index_.store(read + 1, std::memory_order_release);
+        return event;
+    }
+
+  private:
+    std::array<Event, capacity> events_{};
+    std::atomic<size_t> write_index_{0};
+    std::atomic<size_t> read_index_{0};
+};
+
+EventRing<WatchedKeyEvent, 64> watched_keys;
+// Motion comes in bursts at the pointer's report rate; the window thread drains it every frame.
+EventRing<RawInputEvent, 1024> raw_input;
 
 void queue_event(WatchedKeyEvent event) {
-    const size_t write = write_index.load(std::memory_order_relaxed);
-    if (write - read_index.load(std::memory_order_acquire) == ring_capacity) return;
-    ring[write % ring_capacity] = event;
-    write_index.store(write + 1, std::memory_order_release);
+    watched_keys.put(event);
+}
+
+// The first two valuators of a raw motion event, x and y, when the device reported them.
+RawInputEvent relative_motion_of(const XIRawEvent& raw) {
+    RawInputEvent motion{.kind = RawInputEvent::Kind::relative_motion};
+    int value_index = 0;
+    for (int valuator = 0; valuator < 2 && valuator < raw.valuators.mask_len * 8; ++valuator) {
+        if (!XIMaskIsSet(raw.valuators.mask, valuator)) continue;
+        const auto distance = static_cast<int32_t>(raw.raw_values[value_index++]);
+        (valuator == 0 ? motion.dx : motion.dy) = distance;
+    }
+    return motion;
 }
 
 struct WatchedKeycodes {
@@ -57,14 +90,24 @@ void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
             !XGetEventData(display, cookie))
             continue;
         const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        if (cookie->evtype == XI_RawMotion) {
+            const RawInputEvent motion = relative_motion_of(*raw);
+            XFreeEventData(display, cookie);
+            if ((motion.dx != 0 || motion.dy != 0) && program_window_has_focus(display))
+                raw_input.put(motion);
+            continue;
+        }
         const bool down = cookie->evtype == XI_RawKeyPress;
         const KeyCode keycode = static_cast<KeyCode>(raw->detail);
         XFreeEventData(display, cookie);
 
         if (keycode == keys.left_ctrl) ctrl_held[0] = down;
         if (keycode == keys.right_ctrl) ctrl_held[1] = down;
-        if (keycode != keys.pause && keycode != keys.scroll_lock) continue;
         if (!program_window_has_focus(display)) continue;
+        if (const std::optional<uint16_t> scan_code = scan_code_of_keycode(keycode))
+            raw_input.put(
+                {.kind = RawInputEvent::Kind::key, .scan_code = *scan_code, .down = down});
+        if (keycode != keys.pause && keycode != keys.scroll_lock) continue;
         if (keycode == keys.scroll_lock) {
             queue_event({WatchedKey::scroll_lock, down});
         } else if (down && (ctrl_held[0] || ctrl_held[1])) {
@@ -115,6 +158,7 @@ bool start_watching_window_keys() {
     unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask_bits, XI_RawKeyPress);
     XISetMask(mask_bits, XI_RawKeyRelease);
+    XISetMask(mask_bits, XI_RawMotion);
     XIEventMask mask{XIAllMasterDevices, sizeof(mask_bits), mask_bits};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     XSync(display, False);
@@ -129,11 +173,11 @@ bool start_watching_window_keys() {
 }
 
 std::optional<WatchedKeyEvent> take_watched_key_event() {
-    const size_t read = read_index.load(std::memory_order_relaxed);
-    if (read == write_index.load(std::memory_order_acquire)) return std::nullopt;
-    const WatchedKeyEvent event = ring[read % ring_capacity];
-    read_index.store(read + 1, std::memory_order_release);
-    return event;
+    return watched_keys.take();
+}
+
+std::optional<RawInputEvent> take_raw_input_event() {
+    return raw_input.take();
 }
 
 } // namespace platform

@@ -1,20 +1,30 @@
 // A small module on the real runtime that draws a known page and echoes the keys it gets:
 // the end-to-end tests read its window back as text, type into it, check its title and icon
-// and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window.
+// and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
+// I gives it an icon made from an image of two colours, green on the left, red on the right.
+// Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
+// the scan codes of the keyboard device's buttons held down on row 17; the pointer's last raw
+// motion on row 18.
 #include "platform/clock.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
+#include "runtime/core/device_state.h"
 #include "runtime/core/module_thread.h"
+#include "runtime/core/mouse_queue.h"
 #include "runtime/core/startup.h"
 #include "runtime/core/window_icon.h"
 #include "runtime/core/window_title.h"
 #include "runtime/display/cp437_table.h"
 #include "runtime/input/key_reading.h"
+#include "runtime/screen/pages.h"
 #include "runtime/screen/screen_control.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_ops.h"
 
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,10 +32,18 @@ namespace {
 
 constexpr int64_t key_poll_ms = 16;
 constexpr int32_t echo_row = 13;
+constexpr int32_t mouse_row = 15;
+constexpr int32_t axes_row = 16;
+constexpr int32_t held_row = 17;
+constexpr int32_t raw_motion_row = 18;
+constexpr int32_t keyboard_device_row = 1;
+constexpr int32_t mouse_device_row = 2;
 constexpr int32_t screen_columns = 80;
 constexpr int32_t banner_colour = 14;
 constexpr int32_t banner_background = 1;
 constexpr int32_t text_colour = 7;
+constexpr uint32_t icon_left_colour = 0xFF20C040;
+constexpr uint32_t icon_right_colour = 0xFFC02020;
 
 // The page is written here in UTF-8 and printed in code page 437.
 std::string cp437_of(std::string_view utf8) {
@@ -87,19 +105,65 @@ void set_title_with_command_line(const char* title) {
     temp_cleanup(base);
 }
 
+void set_two_colour_icon() {
+    const int32_t handle = image_create(2, 1, true_colour_mode, true);
+    const uint32_t colours[] = {icon_left_colour, icon_right_colour};
+    std::memcpy(image_record(-handle)->pixels, colours, sizeof colours);
+    set_window_icon(handle, 0, icon_handles_given);
+    image_free(handle, true);
+}
+
 bool is_modifier(KeyCode code) {
     return code >= key_code::right_shift && code <= key_code::left_alt;
 }
 
-void echo_key_presses() {
+// The scan codes of the keyboard device's buttons that are down, on their row when they change.
+void show_held_scan_codes(std::string& shown) {
+    const DeviceRecord& keyboard = device_table[keyboard_device_row];
+    std::string held = "held";
+    for (int32_t button = 0; button < keyboard.buttons; ++button)
+        if (device_button_down(keyboard, button)) held += " " + std::to_string(button);
+    if (held == shown) return;
+    print_at(held_row, 1, std::string(screen_columns, ' '));
+    print_at(held_row, 1, held);
+    shown = held;
+}
+
+// Plays the mouse services' part: takes the window's mouse messages, shows the presses and
+// the last raw motion.
+void echo_mouse_presses(int32_t& column) {
+    while (const std::optional<MouseEvent> event = mouse_queue_take(default_mouse_queue)) {
+        if (event->action == MouseAction::relative_motion)
+            print_at(raw_motion_row, 1,
+                     "raw " + std::to_string(event->x) + " " + std::to_string(event->y) +
+                         "          ");
+        if (event->action != MouseAction::press) continue;
+        const std::string text = std::to_string(event->button) + ":" + std::to_string(event->x) +
+                                 "," + std::to_string(event->y) + " ";
+        print_at(mouse_row, column, text);
+        column += static_cast<int32_t>(text.size());
+        const DeviceRecord& mouse = device_table[mouse_device_row];
+        char axes[40];
+        std::snprintf(axes, sizeof axes, "axes %.2f %.2f", device_axis(mouse, 0),
+                      device_axis(mouse, 1));
+        print_at(axes_row, 1, axes);
+    }
+}
+
+void echo_key_and_mouse_presses() {
     int32_t column = 1;
+    int32_t mouse_column = 1;
+    std::string held_shown;
     while (runtime_control.stop_requested.load() == 0) {
+        echo_mouse_presses(mouse_column);
+        show_held_scan_codes(held_shown);
         const KeyCode code = read_key_hit();
         if (code <= 0 || is_modifier(code)) {
             if (code == 0) platform::sleep_ms(key_poll_ms);
             continue;
         }
         if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
+        if (code == 'i') set_two_colour_icon();
         const std::string text = std::to_string(code) + " ";
         // A full row starts again from its first column, blanked.
         if (column + static_cast<int32_t>(text.size()) > screen_columns + 1) {
@@ -115,7 +179,7 @@ void demo_body() {
     set_title_with_command_line("Pourcentage demo");
     draw_page();
     set_window_icon(0, 0, 0);
-    echo_key_presses();
+    echo_key_and_mouse_presses();
     // A close request started the shutdown: park as every waiting loop does.
     park_module_thread();
 }

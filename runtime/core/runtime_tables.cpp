@@ -30,9 +30,7 @@ void add_first_mouse_queue() {
     if (row == 0) raise_error(error_number::out_of_memory_fatal);
     auto* events = new (std::nothrow) MouseEvent[first_mouse_queue_capacity + 1]();
     if (events == nullptr) raise_error(error_number::out_of_memory_fatal);
-    auto* queue = static_cast<MouseQueue*>(table_get(mouse_queue_table, row));
-    queue->capacity = first_mouse_queue_capacity;
-    queue->events = events;
+    new (table_get(mouse_queue_table, row)) MouseQueue{first_mouse_queue_capacity, events};
     window_mouse_queue = row;
     default_mouse_queue = row;
 }

@@ -3,20 +3,29 @@
 
 #include "runtime/core/handle_table.h"
 
+#include <atomic>
 #include <cstdint>
 
-// One mouse message: where the pointer was, which buttons were down, how far the wheel turned.
+// One mouse message as the window reported it. Buttons are numbered from 1 (the window
+// system's number + 1): 1 left, 2 middle, 3 right, 4 and 5 the wheel's steps up and down.
+enum class MouseAction : int32_t { motion = 0, press = 1, release = 2, relative_motion = 3 };
 struct MouseEvent {
-    int32_t x = 0;
+    int32_t x = 0; // window position in pixels; for relative motion, the distance moved
     int32_t y = 0;
-    int32_t buttons = 0; // bit 0 left, bit 1 right, bit 2 middle
-    int32_t wheel_steps = 0;
+    int32_t buttons = 0; // buttons down after the event: bit n - 1 for button n
+    int32_t button = 0;  // the button pressed or released; 0 for motion
+    MouseAction action = MouseAction::motion;
 };
 
-// A row of mouse_queue_table: room for capacity + 1 events.
+// A row of mouse_queue_table: a ring of capacity + 1 events, one always left free. Both
+// counts only grow; an event's place is its count modulo capacity + 1. The window thread
+// appends (publishing appended with release), the mouse reader takes (publishing taken
+// with release). A full queue drops new events.
 struct MouseQueue {
     int64_t capacity;
     MouseEvent* events;
+    std::atomic<int64_t> appended{0};
+    std::atomic<int64_t> taken{0};
 };
 
 inline constexpr int64_t first_mouse_queue_capacity = 65535;

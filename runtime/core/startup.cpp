@@ -7,6 +7,7 @@
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
 #include "runtime/core/device_table.h"
+#include "runtime/core/icon_images.h"
 #include "runtime/core/module_thread.h"
 #include "runtime/core/runtime_tables.h"
 #include "runtime/core/start_directory.h"
@@ -84,6 +85,7 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     font_glyphs_startup();
     screen_set_mode(0, 0, 0, screen_mode_given);
     startup_screen_untouched = true;
+    create_default_icon_images();
     fill_device_table();
     start_threads(module_body);
     wait_until_window_may_open();

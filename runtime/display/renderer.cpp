@@ -5,9 +5,11 @@
 #include "runtime/core/errors.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
+#include "runtime/display/hardware_image_commands.h"
 #include "runtime/display/renderer_batch.h"
 #include "runtime/display/renderer_frames.h"
 #include "runtime/display/renderer_layout.h"
+#include "runtime/display/renderer_services.h"
 #include "runtime/display/renderer_texture.h"
 #include "runtime/display/window_state.h"
 #include "runtime/input/fullscreen_key.h"
@@ -170,17 +172,29 @@ void draw_letterbox_bars(const DestinationRect& rect, PixelSize window) {
     }
 }
 
+void draw_hardware_images(int32_t layer, const DestinationRect& rect, int pass) {
+    for (const ImagePlacement& placement : hardware_image_placements(layer, rect))
+        batch_quad(placement.quad,
+                   {.texture = placement.texture, .smooth = rect.smooth, .blend = pass > 1});
+}
+
 void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& rect,
                  PixelSize window) {
     set_up_projection(window);
+    // A layer at position 0 is not drawn at all.
     const int32_t software_pass = software_layer_order.load();
+    const int32_t hardware_pass = window_state.hardware_layer_order.load();
+    const int32_t hardware1_pass = window_state.hardware1_layer_order.load();
     for (int pass = 0; pass < pass_count; ++pass) {
         if (pass == 0) {
             if (window_state.fbo_supported.load() != 0) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            continue;
         }
         if (pass == software_pass) draw_software_frame(slot, slot_index, rect, pass);
+        if (pass == hardware_pass) draw_hardware_images(hardware_layer, rect, pass);
+        if (pass == hardware1_pass) draw_hardware_images(hardware1_layer, rect, pass);
         if (pass == letterbox_pass) draw_letterbox_bars(rect, window);
         flush_batch();
     }

@@ -1,4 +1,4 @@
-// Window creation, the redisplay timer, the close button and the keyboard callbacks.
+// Window creation, the redisplay timer, the close button, and the order of the callbacks.
 #include "runtime/display/window.h"
 
 #include "platform/clock.h"
@@ -8,8 +8,11 @@
 #include "runtime/core/process_exit.h"
 #include "runtime/core/window_title.h"
 #include "runtime/display/renderer.h"
+#include "runtime/display/window_hooks.h"
 #include "runtime/display/window_keys.h"
+#include "runtime/display/window_mouse.h"
 #include "runtime/display/window_state.h"
+#include "runtime/input/lock_keys.h"
 
 // GLEW must come before any other OpenGL header.
 #include <GL/glew.h>
@@ -49,6 +52,9 @@ void redisplay_timer(int) {
     if (const std::optional<std::string> title = take_window_title_change(); title && window_exists)
         glutSetWindowTitle(title->c_str());
     deliver_watched_keys();
+    deliver_raw_input();
+    // The lock states the display thread last polled: the key stores are written here only.
+    apply_reported_lock_states();
     if (window_exists) glutPostRedisplay();
     platform::sleep_ms(redisplay_sleep_ms);
     const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());
@@ -71,7 +77,9 @@ void register_callbacks() {
     glutDisplayFunc(display_callback);
     arm_redisplay_timer(first_timer_ms);
     register_keyboard_callbacks();
+    register_mouse_callbacks();
     glutReshapeFunc(reshape_callback);
+    register_mouse_wheel_callback();
     glutWMCloseFunc(close_callback);
 }
 

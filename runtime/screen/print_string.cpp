@@ -171,7 +171,9 @@ bool perform_control(Control control, ImageRecord& page, bool may_park) {
 void print_string(const StringDesc* text, bool newline) {
     if (runtime_control.pending_error.load() != 0) return;
     ImageRecord& page = write_page();
-    if (page.pending_newline) {
+    // A line end owed by a parked cursor is paid by the next non-empty text, absorbed by a line
+    // end of nothing, and kept through an empty print without one.
+    if (page.pending_newline && (text->length > 0 || newline)) {
         store_shared<uint8_t>(page.pending_newline, 0);
         if (text->length > 0) print_newline();
     }

@@ -35,6 +35,12 @@ StringDesc* string_repeat(int32_t count, int32_t fill);
 StringDesc* string_left(StringDesc* s, int32_t count);
 StringDesc* string_right(StringDesc* s, int32_t count);
 StringDesc* string_mid(StringDesc* s, int32_t start, int32_t count, bool count_given);
+// Overwrites bytes of dest from `start` with src, never changing dest's length: without a
+// count, all of src; a start before 1 drops as many leading bytes of src; the span stops at
+// dest's end and at src's end. Nothing happens while an error is pending, on empty_string, or
+// when start lies past dest's end.
+void string_mid_replace(StringDesc* dest, int32_t start, int32_t count, StringDesc* src,
+                        bool count_given);
 // Only spaces (byte 32) are trimmed.
 StringDesc* string_trim_left(StringDesc* s);
 StringDesc* string_trim_right(StringDesc* s);

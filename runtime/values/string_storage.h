@@ -71,7 +71,7 @@ void release_descriptor(StringDesc* s);
 // Appends to a heap or conventional list, squeezing or doubling it first when it is full.
 void list_append(DescriptorList& list, StringDesc* s);
 void temp_list_append(StringDesc* s);
-// Takes a string off the TempList (step 2 of string_free).
+// Takes a string off the TempList, so string_free can release a temporary too.
 void temp_list_remove(StringDesc* s);
 
 // Makes room for `request` more bytes at the fill point (may move every heap string).
@@ -83,7 +83,7 @@ void conventional_compact(uint64_t request);
 void take_segment_slot(StringDesc* s, int32_t error);
 void write_segment_slot(const StringDesc* s);
 
-// Unlists a heap string and moves the fill point back (step 3 of string_free).
+// Unlists a heap string and moves the fill point back to just after the last string still listed.
 void heap_unlist(StringDesc* s);
 void conventional_unlist(StringDesc* s);
 

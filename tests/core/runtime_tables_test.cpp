@@ -25,7 +25,7 @@ TEST(RuntimeTables, SixTablesWithOnlyTheHardwareImageListLockedAndAnEmptyFirstMo
     int64_t non_zero_events = 0;
     for (int64_t event = 0; event <= 65535; ++event) {
         const MouseEvent& e = queue->events[event];
-        non_zero_events += e.x != 0 || e.y != 0 || e.buttons != 0 || e.wheel_steps != 0;
+        non_zero_events += e.x != 0 || e.y != 0 || e.buttons != 0 || e.button != 0;
     }
     EXPECT_EQ(non_zero_events, 0);
 }

@@ -2,6 +2,7 @@
 #include "debugger/tcp_connection.h"
 
 #include "runtime/core/runtime_tables.h"
+#include "runtime/core/shutdown.h"
 #include "tests/debugger/tcp_test_peer.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -236,10 +239,10 @@ TEST_F(TcpClient, AfterThePeerClosesBufferedBytesAreReadOnceAndTheConnectionIsLo
     EXPECT_EQ(pending_error(), 0);
 }
 
-TEST_F(TcpClient, NamesMeanThisMachineAndAreKeptAsGivenInTheAddress) {
+TEST_F(TcpClient, LocalhostInAnyCaseIsLoopbackAndTheNameIsKeptInTheAddress) {
     LoopbackListener listener;
     const std::string port = std::to_string(listener.port());
-    for (const char* name : {"localhost", "LocalHost", "debugger.invalid", ""}) {
+    for (const char* name : {"localhost", "LocalHost", "LOCALHOST", "127.0.0.1"}) {
         SCOPED_TRACE(name);
         const int32_t handle = tcp_open_client(tcp_test::client_address(listener.port(), name));
         ASSERT_LT(handle, 0);
@@ -249,6 +252,34 @@ TEST_F(TcpClient, NamesMeanThisMachineAndAreKeptAsGivenInTheAddress) {
         EXPECT_EQ(tcp_connection_address(handle), "TCP/IP:" + port + ":" + name);
         close_special_handle(handle);
     }
+}
+
+// A name that does not resolve must not silently reach a local service.
+TEST_F(TcpClient, ANameThatDoesNotResolveGivesNoConnectionAndNoError) {
+    LoopbackListener listener;
+    for (const char* name : {"debugger.invalid", "", "local host"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(tcp_open_client(tcp_test::client_address(listener.port(), name)), 0);
+        EXPECT_EQ(pending_error(), 0);
+    }
+    EXPECT_FALSE(platform::socket_accept(listener.socket()).has_value())
+        << "nothing reached the local listener";
+}
+
+TEST_F(TcpClient, OtherNamesAreLookedUp) {
+    char own_name[256] = {};
+    ASSERT_EQ(gethostname(own_name, sizeof own_name - 1), 0);
+    if (!platform::resolve_ipv4(own_name)) GTEST_SKIP() << own_name << " has no IPv4 address";
+    // A host on every local address, so whichever address the name has reaches it.
+    const int32_t host = tcp_open_host("TCP/IP:0");
+    ASSERT_LT(host, 0);
+    const std::string host_text = tcp_connection_address(host);
+    const long port = port_of_address(host_text);
+    const int32_t client = tcp_open_client("TCP/IP:" + std::to_string(port) + ":" + own_name);
+    ASSERT_LT(client, 0) << own_name;
+    int32_t accepted = 0;
+    EXPECT_TRUE(eventually([&] { return (accepted = accept_host_connection(host)) != 0; }));
+    EXPECT_EQ(tcp_connection_address(client), "TCP/IP:" + std::to_string(port) + ":" + own_name);
 }
 
 TEST_F(TcpClient, NoPeerListeningGivesNoConnectionAndNoError) {
@@ -349,6 +380,37 @@ TEST_F(TcpHandles, ClosingAllSparesTheReservedConnectionUntilItIsReleased) {
     EXPECT_EQ(reserved_peer.receive(1), "");
     EXPECT_EQ(connection_is_connected(reserved), 0);
     EXPECT_EQ(pending_error(), bad_file_name_or_number);
+}
+
+// The shutdown's close is seen from outside only while another process still holds the
+// sockets: a plain exit would not end the connections then, a close (which shuts them down) does.
+[[noreturn]] void shut_down_while_a_child_holds_the_sockets(uint16_t port) {
+    open_client_to(port); // the first connection is the debugger's
+    open_client_to(port);
+    if (fork() == 0) {
+        // Holds only the sockets: the test's pipes must see this process's parent end.
+        for (int fd = 3; fd < 1024; ++fd) {
+            struct stat status;
+            if (fstat(fd, &status) == 0 && !S_ISSOCK(status.st_mode)) close(fd);
+        }
+        sleep(static_cast<unsigned>(tcp_test::patience.count()));
+        _exit(0);
+    }
+    runtime_control.thread_exit_bits = thread_exit_module_parked | thread_exit_timer_ended;
+    run_shutdown();
+}
+
+TEST_F(TcpHandles, ShutdownClosesEveryHandleButTheDebuggerConnection) {
+    LoopbackListener listener;
+    EXPECT_EXIT(shut_down_while_a_child_holds_the_sockets(listener.port()),
+                ::testing::ExitedWithCode(0), "");
+    PeerSocket debugger_peer = listener.accept();
+    PeerSocket program_peer = listener.accept();
+    EXPECT_EQ(program_peer.receive(1), "") << "closed by the shutdown";
+    uint8_t byte;
+    EXPECT_EQ(platform::socket_receive(debugger_peer.handle(), &byte, 1).status,
+              platform::TransferStatus::would_block)
+        << "still open in the process that holds it";
 }
 
 TEST_F(TcpHandles, ClosingTheReservedConnectionEndsTheReservation) {

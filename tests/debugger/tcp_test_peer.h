@@ -112,6 +112,7 @@ class LoopbackListener {
     ~LoopbackListener() { platform::socket_close(socket_); }
 
     uint16_t port() const { return port_; }
+    platform::SocketHandle socket() const { return socket_; }
 
     // The connection the layer made to this listener.
     PeerSocket accept() {

@@ -4,15 +4,20 @@ with xdotool, the screen read back from screenshots. Run under an X display:
 
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import x11_harness as x11  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
 
 TITLE = "Mivorel - version 2.0 - (c) 2026 equipe Pourcentage"
 PERCENTAGE_PROMPT = " " * 9 + "votre pourcentage sans virgule : ? "
 AMOUNT_PROMPT = " " * 9 + "votre apport :? "
 RESULT_LABEL = " " * 9 + "vous avez gagner : "
+# The program learns of a lock key from the system's lock states, polled every 32 ms or so:
+# keys pressed or released before then would arrive first.
+LOCK_STATE_SETTLE_S = 1.0
 
 
 def row(text):
@@ -66,9 +71,11 @@ class Calculator(unittest.TestCase):
         self.assertEqual(status, 0, self.program.stderr_text())
 
     def test_a_calculation_shows_the_increased_amount(self):
-        # Only the first five characters of the number stay visible before " euros".
+        # " euros" stays at column 35 after a number of up to four digits; a longer number is
+        # shown whole, then its space, then " euros".
         cases = [("10", "100", "  110  euros"),
-                 ("5", "1293.29", "  1357 euros"),
+                 ("5", "1293.29", "  1357.955  euros"),
+                 ("1000", "1000", "  11000  euros"),
                  ("-50", "8", "  4    euros"),
                  ("12.5", "200", "  225  euros")]
         for percentage, amount, result_row in cases:
@@ -131,6 +138,19 @@ class Calculator(unittest.TestCase):
                 self.program.read_screen(lambda lines: lines[13].strip().endswith("euros"))
                 self.program.type_keys("r")
                 self.assert_screen(FRESH_SCREEN)
+
+    def test_ctrl_num_lock_pauses_and_the_next_key_only_resumes(self):
+        # Num Lock reaches the program through the polled lock states, so Ctrl stays down
+        # until they have been seen. Num Lock is put back as it was at the end.
+        x11.hold_keys(self.program.window, "Control_L")
+        self.program.type_keys("Num_Lock")
+        self.addCleanup(x11.press_keys_anywhere, "Num_Lock")
+        time.sleep(LOCK_STATE_SETTLE_S)
+        x11.release_keys(self.program.window, "Control_L")
+        self.program.type_keys("4", "5")
+        paused_then_resumed = list(FRESH_SCREEN)
+        paused_then_resumed[9] = row(PERCENTAGE_PROMPT + "5")
+        self.assert_screen(paused_then_resumed)
 
     def test_backspace_after_a_line_that_wrapped(self):
         # The answer starts at column 45: 36 characters fill the row, the rest wraps.

@@ -13,6 +13,10 @@ from program_window import ProgramWindow  # noqa: E402
 
 TITLE = "Pourcentage demo"
 ECHO_ROW = 13
+MOUSE_ROW = 15
+AXES_ROW = 16
+HELD_ROW = 17
+RAW_MOTION_ROW = 18
 BANNER_BLUE = 0x0000AA
 READ_TIMEOUT_S = 10
 
@@ -29,6 +33,8 @@ EXPECTED_PAGE[11] = "Touches :"
 EXPECTED_PAGE[24] = "R recommence, Q termine"
 EXPECTED_PAGE = [line.ljust(80) for line in EXPECTED_PAGE]
 ICON_TILE_COLOUR = 0xFF102060
+ICON_GREEN = 0xFF20C040
+ICON_RED = 0xFFC02020
 
 
 class DemoWindow(unittest.TestCase):
@@ -71,6 +77,43 @@ class DemoWindow(unittest.TestCase):
         x11.type_keys(self.window, "Scroll_Lock")
         lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == "100302")
         self.assertEqual(lines[ECHO_ROW - 1].strip(), "100302")
+
+    def test_caps_lock_reaches_the_key_pipeline_from_the_lock_states(self):
+        self.show_window()
+        x11.type_keys(self.window, "Caps_Lock")
+        self.addCleanup(x11.press_keys_anywhere, "Caps_Lock")
+        lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == "100301")
+        self.assertEqual(lines[ECHO_ROW - 1].strip(), "100301")
+
+    def test_mouse_buttons_and_wheel_reach_the_mouse_queue_and_the_device_axes(self):
+        self.show_window()
+        x11.click(self.window, 320, 200, 1, 3, 4, 5)
+        lines = self.read_screen(lambda lines: lines[MOUSE_ROW - 1].count(":") == 4)
+        self.assertEqual(lines[MOUSE_ROW - 1].strip(), "1:320,200 3:320,200 4:320,200 5:320,200")
+        self.assertEqual(lines[AXES_ROW - 1].strip(), "axes 0.00 0.00")
+        x11.click(self.window, 160, 300, 1)
+        lines = self.read_screen(lambda lines: lines[MOUSE_ROW - 1].count(":") == 5)
+        self.assertTrue(lines[MOUSE_ROW - 1].strip().endswith(" 1:160,300"), lines[MOUSE_ROW - 1])
+        self.assertEqual(lines[AXES_ROW - 1].strip(), "axes -0.50 0.50")
+
+    def test_key_messages_hold_the_keyboard_devices_buttons_by_scan_code(self):
+        self.show_window()
+        x11.hold_keys(self.window, "a", "Control_R")
+        expected = "held 30 285"
+        lines = self.read_screen(lambda lines: lines[HELD_ROW - 1].strip() == expected)
+        self.assertEqual(lines[HELD_ROW - 1].strip(), expected)
+        x11.release_keys(self.window, "a", "Control_R")
+        lines = self.read_screen(lambda lines: lines[HELD_ROW - 1].strip() == "held")
+        self.assertEqual(lines[HELD_ROW - 1].strip(), "held")
+
+    def test_raw_pointer_motion_reaches_the_mouse_queue_as_a_distance(self):
+        self.show_window()
+        x11.click(self.window, 300, 150)
+        for dx, dy in [(10, 5), (-3, 7)]:
+            x11.move_pointer_by(self.window, dx, dy)
+            expected = f"raw {dx} {dy}"
+            lines = self.read_screen(lambda lines: lines[RAW_MOTION_ROW - 1].strip() == expected)
+            self.assertEqual(lines[RAW_MOTION_ROW - 1].strip(), expected)
 
     def test_fixed_window_returns_to_the_frame_size(self):
         self.show_window()
@@ -136,6 +179,26 @@ class DemoWindow(unittest.TestCase):
         self.assertEqual(icon[2 + 32 * 32:2 + 32 * 32 + 2], [16, 16])
         self.assertEqual(icon[2], ICON_TILE_COLOUR)
         self.assertEqual(len(set(icon[2:2 + 32 * 32])), 2, "a sign on a tile: two colours")
+
+    def test_icon_made_from_an_image(self):
+        self.show_window()
+        x11.type_keys(self.window, "i")
+        # The 2 x 1 image stretched over each picture: its left half green, its right half red.
+        expected_rows = [[ICON_GREEN] * 16 + [ICON_RED] * 16, [ICON_GREEN] * 8 + [ICON_RED] * 8]
+        icon = []
+        deadline = time.monotonic() + READ_TIMEOUT_S
+        while time.monotonic() < deadline:
+            icon = x11.property_cardinals(self.window, "_NET_WM_ICON")
+            if icon[2:4] == [ICON_GREEN, ICON_GREEN]:
+                break
+            time.sleep(0.05)
+        large_rows = [icon[2 + 32 * row:2 + 32 * (row + 1)] for row in range(32)]
+        small_start = 2 + 32 * 32 + 2
+        small_rows = [icon[small_start + 16 * row:small_start + 16 * (row + 1)]
+                      for row in range(16)]
+        self.assertEqual(icon[0:2], [32, 32])
+        self.assertEqual(large_rows, [expected_rows[0]] * 32)
+        self.assertEqual(small_rows, [expected_rows[1]] * 16)
 
     def test_close_button_ends_the_program_with_status_0(self):
         x11.send_close_request(self.window)

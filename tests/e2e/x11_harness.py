@@ -100,6 +100,39 @@ def type_keys(window, *keys):
                     *keys], check=True)
 
 
+def hold_keys(window, *keys):
+    """Gives the window the focus and presses the keys without releasing them."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "keydown", "--delay", "60",
+                    *keys], check=True)
+
+
+def release_keys(window, *keys):
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "keyup", "--delay", "60",
+                    *keys], check=True)
+
+
+def click(window, x, y, *buttons):
+    """Moves the pointer to (x, y) in the window and clicks each X button in turn (4 and 5 are
+    the wheel's steps up and down), as real pointer events."""
+    clicks = []
+    for button in buttons:
+        clicks += ["click", "--delay", "60", str(button)]
+    subprocess.run(["xdotool", "mousemove", "--window", str(window), "--sync", str(x), str(y),
+                    *clicks], check=True)
+
+
+def move_pointer_by(window, dx, dy):
+    """Moves the pointer by a distance, as a relative pointer device reports motion, with the
+    window given the focus first."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "mousemove_relative",
+                    "--sync", "--", str(dx), str(dy)], check=True)
+
+
+def press_keys_anywhere(*keys):
+    """Presses keys wherever the focus is: for lock keys, whose state belongs to the display."""
+    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
+
+
 def property_cardinals(window, name):
     """A CARDINAL property of the window as a list of numbers (empty when it is not set)."""
     # An explicit format keeps xprop from drawing _NET_WM_ICON as a picture.

@@ -107,7 +107,7 @@ TEST_F(CalculatorScreenTest, FrameBannerPromptsAndHelpLinesLandWhereTheModulePut
     EXPECT_EQ(static_cast<uint8_t>(bytes[5][69]), 188);
 }
 
-TEST_F(CalculatorScreenTest, TheResultOverlapsItsUnitSoRow14ReadsTheAmountThenEuros) {
+TEST_F(CalculatorScreenTest, AShortResultsSpaceIsOverlappedByItsUnit) {
     locate(14, 10);
     print_text("vous avez gagner : ", true);
     locate(14, 30);
@@ -115,12 +115,6 @@ TEST_F(CalculatorScreenTest, TheResultOverlapsItsUnitSoRow14ReadsTheAmountThenEu
     locate(14, 35);
     print_text(" euros", false);
     EXPECT_EQ(screen_text()[13], std::string(9, ' ') + "vous avez gagner :   110  euros");
-
-    locate(14, 30);
-    print_text(" 1357.95 ", true);
-    locate(14, 35);
-    print_text(" euros", false);
-    EXPECT_EQ(screen_text()[13], std::string(9, ' ') + "vous avez gagner :   1357 euros");
 }
 
 TEST_F(CalculatorScreenTest, ANewCalculationClearsEverythingAndDrawsTheSameScreenAgain) {

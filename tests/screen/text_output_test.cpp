@@ -108,6 +108,17 @@ TEST_F(TextOutputTest, AFullLineWithNewlineOrAParkedCursorEndsTheLineExactlyOnce
     EXPECT_THAT(cursor(), IsAt(4, 1, 0));
 }
 
+TEST_F(TextOutputTest, AnEmptyPrintWithoutNewlineKeepsTheOwedLineEnd) {
+    locate(2, 1);
+    print(std::string(80, 'a'));
+    print("");
+    EXPECT_THAT(cursor(), IsAt(2, 80, 1));
+    print("Z");
+    EXPECT_EQ(row_text(2), std::string(80, 'a')) << "column 80 is not overwritten";
+    EXPECT_EQ(row_text(3), "Z");
+    EXPECT_THAT(cursor(), IsAt(3, 2, 0));
+}
+
 TEST_F(TextOutputTest, ANewlineOnRow24ScrollsRows1To24AndLeavesRow25Alone) {
     number_every_row();
     color_set(2, 4, 0, color_foreground_given | color_background_given);

@@ -1,4 +1,4 @@
-// The printed form of numbers: the worked examples, type limits, rounding edges, INF and NAN.
+// The printed form of numbers: typical values, type limits, rounding edges, INF and NAN.
 #include "runtime/values/number_text.h"
 
 #include "tests/values/number_text_reference.h"
@@ -34,7 +34,7 @@ struct FloatCase {
     const char* double_precision;
 };
 
-TEST(NumberTextTest, WorkedExamplesPrintInBothPrecisions) {
+TEST(NumberTextTest, TypicalValuesPrintInBothPrecisions) {
     const FloatCase cases[] = {
         {0.0, " 0", " 0"},
         {-0.0, " 0", " 0"},
@@ -183,9 +183,9 @@ TEST(NumberTextTest, IntegersPrintWithASpaceOrAMinusSign) {
         EXPECT_EQ(text_of(format_unsigned, c.value), c.text);
 }
 
-// The reference must itself agree with the worked examples, or the random comparisons prove
+// The reference must itself agree with the known printed forms, or the random comparisons prove
 // nothing.
-TEST(NumberTextTest, ReferenceAgreesWithTheWorkedExamples) {
+TEST(NumberTextTest, ReferenceAgreesWithKnownPrintedForms) {
     EXPECT_EQ(number_text_reference::single_text(12345678.0f), " 1.234568E+07");
     EXPECT_EQ(number_text_reference::single_text(0.00000001f), " 1E-08");
     EXPECT_EQ(number_text_reference::single_text(-0.5f), "-.5");

@@ -1,0 +1,27 @@
+// The mouse queues: one writer (the window thread) and one reader each.
+#include "runtime/core/mouse_queue.h"
+
+namespace {
+
+MouseQueue& queue_of(int64_t row) {
+    return *static_cast<MouseQueue*>(table_get(mouse_queue_table, row));
+}
+
+} // namespace
+
+void mouse_queue_append(int64_t queue_row, const MouseEvent& event) {
+    MouseQueue& queue = queue_of(queue_row);
+    const int64_t appended = queue.appended.load(std::memory_order_relaxed);
+    if (appended - queue.taken.load(std::memory_order_acquire) == queue.capacity) return;
+    queue.events[appended % (queue.capacity + 1)] = event;
+    queue.appended.store(appended + 1, std::memory_order_release);
+}
+
+std::optional<MouseEvent> mouse_queue_take(int64_t queue_row) {
+    MouseQueue& queue = queue_of(queue_row);
+    const int64_t taken = queue.taken.load(std::memory_order_relaxed);
+    if (taken == queue.appended.load(std::memory_order_acquire)) return std::nullopt;
+    const MouseEvent event = queue.events[taken % (queue.capacity + 1)];
+    queue.taken.store(taken + 1, std::memory_order_release);
+    return event;
+}

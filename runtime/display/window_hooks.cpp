@@ -1,0 +1,31 @@
+// Key messages into the keyboard device's buttons, raw motion into the mouse queue.
+#include "runtime/display/window_hooks.h"
+
+#include "platform/x11_window_keys.h"
+#include "runtime/core/device_state.h"
+#include "runtime/display/window_mouse.h"
+
+namespace {
+
+DeviceRecord* keyboard_device() {
+    for (int32_t row = 1; row <= device_count; ++row)
+        if (device_table[row].kind == device_kind_keyboard) return &device_table[row];
+    return nullptr;
+}
+
+} // namespace
+
+void window_key_hook(bool down, int32_t scan_code) {
+    DeviceRecord* keyboard = keyboard_device();
+    if (keyboard == nullptr || scan_code < 0 || scan_code >= keyboard->buttons) return;
+    set_device_button(*keyboard, scan_code, down);
+}
+
+void deliver_raw_input() {
+    while (const std::optional<platform::RawInputEvent> event = platform::take_raw_input_event()) {
+        if (event->kind == platform::RawInputEvent::Kind::key)
+            window_key_hook(event->down, event->scan_code);
+        else
+            mouse_relative_motion(event->dx, event->dy);
+    }
+}

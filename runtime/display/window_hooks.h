@@ -1,0 +1,13 @@
+// What the window learns beside FreeGLUT's callbacks: every key's scan code and the pointer's
+// raw motion.
+#pragma once
+
+#include <cstdint>
+
+// A key message: the keyboard device's button of that scan code (0-511, 256 and up for the
+// extended keys) goes down or up.
+void window_key_hook(bool down, int32_t scan_code);
+
+// Window thread, from the redisplay timer: hands the key messages and raw pointer motion
+// seen since the last call to window_key_hook and to the window's mouse queue.
+void deliver_raw_input();
