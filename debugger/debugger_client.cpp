@@ -12,7 +12,9 @@
 #include "runtime/core/process_arguments.h"
 #include "runtime/input/key_reading.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -23,9 +25,22 @@ constexpr int64_t window_wait_ms = 10;
 // No program has more lines; a larger "line count" would only ask for memory.
 constexpr int32_t max_line_count = 16 * 1024 * 1024;
 
+// A port number: decimal digits only, 1 to 65535.
+bool is_port_number(std::string_view text) {
+    if (text.empty() || text.size() > 5) return false;
+    int32_t value = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') return false;
+        value = value * 10 + (digit - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+// The debugger's port from the environment; nothing when it is unset, empty or not a port
+// number (a value the address parser would turn into an error box or a ten-second wait).
 const char* debugger_port() {
     const char* port = std::getenv("VELKDEBUGPORT");
-    return port != nullptr && port[0] != '\0' ? port : nullptr;
+    return port != nullptr && is_port_number(port) ? port : nullptr;
 }
 
 bool error_pending() {
@@ -106,20 +121,42 @@ bool mark_listed_lines(std::vector<uint8_t>& table, int32_t count, std::string_v
 
 enum class HandshakeEnd { leave_hook, handle_line };
 
-// Polls without pause until "run" or "break". A peer that leaves (or a program asked to end)
-// meanwhile lets the program run on without the debugger.
+// Why a handshake ended without "run" or "break", when the program must say so.
+void say_running_without_debugger(const char* reason) {
+    std::fprintf(stderr, "the debugger %s; running without the debugger\n", reason);
+}
+
+// Takes messages until "run" or "break". A peer that leaves, a program asked to end, Esc, or a
+// peer that has not said "run" or "break" within the connect time limit lets the program run
+// on without the debugger. Frames already received are taken at once; an idle pass waits.
 HandshakeEnd run_handshake(DebuggerState& state) {
+    const int64_t start_ms = platform::elapsed_ms();
     for (;;) {
+        if (runtime_control.stop_requested.load() != 0) {
+            stop_debugging(state, Farewell::silent);
+            return HandshakeEnd::leave_hook;
+        }
+        if (read_key_hit() == escape_key) {
+            say_running_without_debugger("handshake was skipped with Esc");
+            stop_debugging(state, Farewell::silent);
+            return HandshakeEnd::leave_hook;
+        }
+        if (platform::elapsed_ms() - start_ms > int64_t{state.connect_timeout_s} * 1000) {
+            say_running_without_debugger("did not finish its handshake in time");
+            stop_debugging(state, Farewell::silent);
+            return HandshakeEnd::leave_hook;
+        }
         const DebuggerMessage message = poll_message(state);
         if (message.status == FrameStatus::broken) {
             stop_debugging(state, Farewell::communication_error);
             return HandshakeEnd::leave_hook;
         }
         if (message.status == FrameStatus::none) {
-            if (!debugger_connection_alive(state) || runtime_control.stop_requested.load() != 0) {
+            if (!debugger_connection_alive(state)) {
                 stop_debugging(state, Farewell::silent);
                 return HandshakeEnd::leave_hook;
             }
+            rate_limit(connect_passes_per_second);
             continue;
         }
         const std::string& command = message.command;
@@ -174,6 +211,10 @@ void process_client(VariableTable global_var_table, VariableTable local_var_tabl
 } // namespace
 
 void install_debugger_client() {
+    const char* port = std::getenv("VELKDEBUGPORT");
+    if (port != nullptr && port[0] != '\0' && debugger_port() == nullptr)
+        std::fprintf(stderr, "VELKDEBUGPORT=%s is not a port number; running without the debugger\n",
+                     port);
     if (debugger_port() != nullptr) debugger_client.store(process_client);
 }
 

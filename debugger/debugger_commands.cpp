@@ -188,7 +188,8 @@ void pause_loop(DebuggerState& state, VariableTable global_var_table,
         std::optional<DebuggerMessage> next = next_message(state);
         if (!next) return;
         message = std::move(*next);
-        rate_limit(pause_passes_per_second);
+        // Frames already received are all handled at once; only an idle pass waits.
+        if (message.status == FrameStatus::none) rate_limit(pause_passes_per_second);
     }
 }
 

@@ -3,10 +3,16 @@
 
 #include "debugger/tcp_connection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
 namespace {
+
+// The largest frame with its length field, and a little room beyond it.
+constexpr int64_t receive_buffer_limit_bytes = 4 + frame_body_max_bytes + 64 * 1024;
+// How much one poll takes out of the socket at most.
+constexpr int64_t receive_chunk_bytes = 64 * 1024;
 
 template <typename Number>
 std::optional<Number> number_at(std::string_view bytes, std::size_t offset) {
@@ -60,7 +66,16 @@ DebuggerMessage take_frame(std::string& buffer) {
 }
 
 DebuggerMessage poll_message(DebuggerState& state) {
-    const std::span<const uint8_t> received = tcp_read_available(state.connection);
+    // A frame already received goes first, and the socket is read only while the buffer holds
+    // less than the largest frame: the peer cannot make the buffer grow without bound, since
+    // what is not read stays in the socket and TCP holds the sender back.
+    DebuggerMessage message = take_frame(state.receive_buffer);
+    if (message.status != FrameStatus::none) return message;
+    const auto held = static_cast<int64_t>(state.receive_buffer.size());
+    if (held >= receive_buffer_limit_bytes) return message;
+    const std::span<const uint8_t> received =
+        tcp_read_at_most(state.connection, std::min(receive_chunk_bytes,
+                                                    receive_buffer_limit_bytes - held));
     state.receive_buffer.append(reinterpret_cast<const char*>(received.data()), received.size());
     return take_frame(state.receive_buffer);
 }

@@ -31,6 +31,9 @@ void tcp_write(int32_t handle, std::span<const uint8_t> bytes);
 // Everything received so far, taken out of the stream's buffer; the bytes stay valid until the
 // next operation on the handle. Empty (after error 52) when the handle is not a stream.
 std::span<const uint8_t> tcp_read_available(int32_t handle);
+// The same, taking no more than max_bytes out of the socket: the rest stays there, and a
+// sender that fills the socket's window waits.
+std::span<const uint8_t> tcp_read_at_most(int32_t handle, int64_t max_bytes);
 // Fills the target with the next target.size() bytes when that many have arrived; otherwise
 // leaves it untouched and sets the stream's short-read mark. Error 52 when not a stream.
 void tcp_read_exact(int32_t handle, std::span<uint8_t> target);

@@ -5,6 +5,8 @@
 #include "platform/sockets.h"
 #include "runtime/core/errors.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,18 +39,20 @@ bool grow_buffer(StreamRecord* stream, int64_t capacity) {
     return true;
 }
 
-// Moves everything the socket holds into the buffer, doubling it while each receive fills it.
-// A buffer that cannot grow keeps what it has and leaves the rest in the socket for later.
-void receive(StreamRecord* stream) {
+// Moves what the socket holds into the buffer, doubling it while each receive fills it, until
+// the buffer holds `limit_bytes`. A buffer that cannot grow keeps what it has and leaves the
+// rest in the socket for later.
+void receive(StreamRecord* stream, int64_t limit_bytes = INT64_MAX) {
     if (!can_transfer(stream)) return;
     SocketRecord* socket = stream->connection->socket;
     if (stream->capacity == 0 && !grow_buffer(stream, first_buffer_bytes)) return;
     for (;;) {
+        if (stream->length >= limit_bytes) return;
         if (stream->length == stream->capacity && !grow_buffer(stream, 2 * stream->capacity))
             return;
-        const platform::TransferResult result =
-            platform::socket_receive(socket->socket, stream->data + stream->length,
-                                     static_cast<std::size_t>(stream->capacity - stream->length));
+        const int64_t room = std::min(stream->capacity, limit_bytes) - stream->length;
+        const platform::TransferResult result = platform::socket_receive(
+            socket->socket, stream->data + stream->length, static_cast<std::size_t>(room));
         if (result.status == platform::TransferStatus::would_block) return;
         if (result.status != platform::TransferStatus::done) {
             socket->connected = connected_no;
@@ -81,10 +85,14 @@ void tcp_write(int32_t handle, std::span<const uint8_t> bytes) {
 }
 
 std::span<const uint8_t> tcp_read_available(int32_t handle) {
+    return tcp_read_at_most(handle, INT64_MAX);
+}
+
+std::span<const uint8_t> tcp_read_at_most(int32_t handle, int64_t max_bytes) {
     if (tcp_error_pending()) return {};
     StreamRecord* stream = stream_or_raise(handle);
     if (stream == nullptr) return {};
-    receive(stream);
+    receive(stream, max_bytes);
     const std::span<const uint8_t> everything(stream->data,
                                               static_cast<std::size_t>(stream->length));
     stream->length = 0;

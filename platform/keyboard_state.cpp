@@ -15,7 +15,8 @@ namespace {
 
 // A connection of this layer's own, one per thread, so that the display thread's polling and
 // the module thread's lock presses never share an Xlib connection. Opened on first use; a
-// thread that finds no display does not try again.
+// thread that finds no display does not try again. The runtime's threads live as long as the
+// process, so one connection each is all it ever opens.
 class XConnection {
   public:
     XConnection() {
@@ -28,9 +29,6 @@ class XConnection {
         has_xtest_ =
             XTestQueryExtension(display_, &xtest_event, &xtest_error, &xtest_major, &xtest_minor);
         if (has_xkb_) find_indicators();
-    }
-    ~XConnection() {
-        if (display_ != nullptr) XCloseDisplay(display_);
     }
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
@@ -61,9 +59,11 @@ class XConnection {
     std::array<unsigned, 3> indicator_bits_{1u, 2u, 4u};
 };
 
+// Never closed: the X server drops it when the process ends. A thread-local destructor would
+// close it during exit, while the process may be ending because that very connection was lost.
 XConnection& connection() {
-    thread_local XConnection connection;
-    return connection;
+    thread_local XConnection* connection = new XConnection;
+    return *connection;
 }
 
 KeySym lock_key_symbol(LockKey key) {

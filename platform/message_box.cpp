@@ -1,7 +1,7 @@
-// Message boxes through SDL2: a modal X11 dialog that needs no SDL video set-up.
+// Message boxes: the seam, and the real box shown by the dialog executable.
 #include "platform/message_box.h"
 
-#include <SDL2/SDL.h>
+#include "platform/dialog_process.h"
 
 #include <atomic>
 #include <cstdio>
@@ -9,54 +9,43 @@
 namespace platform {
 namespace {
 
-std::atomic<MessageBoxFunction> current_function{show_sdl_message_box};
-
-enum ButtonId { button_ok = 1, button_yes = 6, button_no = 7 };
+std::atomic<MessageBoxFunction> current_function{show_message_box_in_dialog_process};
+// How many boxes are up (the module thread and the window thread may each show one).
+std::atomic<int> boxes_shown{0};
 
 } // namespace
 
 MessageBoxAnswer show_message_box(const MessageBoxRequest& request) {
-    return current_function.load()(request);
+    boxes_shown.fetch_add(1);
+    const MessageBoxAnswer answer = current_function.load()(request);
+    boxes_shown.fetch_sub(1);
+    return answer;
 }
 
 MessageBoxFunction set_message_box_function(MessageBoxFunction function) {
     return current_function.exchange(function);
 }
 
-MessageBoxAnswer show_sdl_message_box(const MessageBoxRequest& request) {
-    // Enter answers the first button and Escape the last, like the keyboard on a real dialog.
-    static const SDL_MessageBoxButtonData ok_buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-         button_ok, "OK"},
-    };
-    static const SDL_MessageBoxButtonData yes_no_buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, button_yes, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, button_no, "No"},
-    };
-    const bool yes_no = request.buttons == MessageBoxButtons::yes_no;
+bool message_box_shown() {
+    return boxes_shown.load() > 0;
+}
 
-    SDL_MessageBoxData data{};
-    data.flags = yes_no ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
-    data.title = request.caption;
-    data.message = request.text;
-    data.numbuttons = yes_no ? 2 : 1;
-    data.buttons = yes_no ? yes_no_buttons : ok_buttons;
-
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        // Whoever reads the program's error output learns why the box is missing.
-        std::fprintf(stderr, "message box \"%s\" could not be shown: %s\n", request.caption,
-                     SDL_GetError());
-        return MessageBoxAnswer::failed;
-    }
-    switch (pressed) {
-    case button_ok:
+MessageBoxAnswer show_message_box_in_dialog_process(const MessageBoxRequest& request) {
+    // Whoever runs the program from a terminal, or reads its log, sees every message, even
+    // when no box can reach the screen.
+    std::fprintf(stderr, "%s\n%s\n", request.caption, request.text);
+    std::fflush(stderr);
+    const std::optional<int> status = run_dialog_process(request);
+    if (!status) return MessageBoxAnswer::failed;
+    switch (*status) {
+    case dialog_process::status_ok:
         return MessageBoxAnswer::ok;
-    case button_yes:
+    case dialog_process::status_yes:
         return MessageBoxAnswer::yes;
+    case dialog_process::status_no:
+        return MessageBoxAnswer::no;
     default:
-        // Closing the dialog from its frame counts as the escape answer.
-        return yes_no ? MessageBoxAnswer::no : MessageBoxAnswer::ok;
+        return MessageBoxAnswer::failed;
     }
 }
 

@@ -23,7 +23,13 @@ MessageBoxAnswer show_message_box(const MessageBoxRequest& request);
 // Replaces the function that shows boxes; returns the one it replaced. Tests use it.
 MessageBoxFunction set_message_box_function(MessageBoxFunction function);
 
-// The real dialog: SDL2's message box, a modal X11 window.
-MessageBoxAnswer show_sdl_message_box(const MessageBoxRequest& request);
+// The real dialog: the caption and text written to standard error, then the box shown by the
+// dialog executable (installed beside the program's own) in a process of its own, owned by
+// the program window once that exists. The dialog ends if the program does.
+MessageBoxAnswer show_message_box_in_dialog_process(const MessageBoxRequest& request);
+
+// True while a box of show_message_box is up: the program window takes no input meanwhile,
+// as a window whose modal dialog is open.
+bool message_box_shown();
 
 } // namespace platform

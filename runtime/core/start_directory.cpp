@@ -2,7 +2,6 @@
 #include "runtime/core/start_directory.h"
 
 #include "platform/directories.h"
-#include "runtime/core/errors.h"
 #include "runtime/values/string_ops.h"
 
 namespace {
@@ -18,10 +17,10 @@ std::optional<std::string> executable_directory(std::string_view path) {
     return std::string(path.substr(0, cut));
 }
 
-void record_start_directory() {
+bool record_start_directory() {
     const auto directory = platform::current_directory();
     recorded_start_directory = string_permanent_copy(directory.value_or(""));
-    if (!directory) raise_error(error_number::internal_error);
+    return directory.has_value();
 }
 
 void change_to_executable_directory() {

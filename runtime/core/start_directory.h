@@ -12,9 +12,10 @@
 // when that comes later (a bare drive such as "C:"). Nothing when the path has none of them.
 std::optional<std::string> executable_directory(std::string_view path);
 
-// Records the current directory as the start directory. When it cannot be read, the start
-// directory stays empty and error 51 is raised (trappable: reported at the first statement).
-void record_start_directory();
+// Records the current directory as the start directory; false when it cannot be read (a
+// deleted folder), and then the start directory is empty. Start-up raises error 51 for that
+// once the screen is set up, so the error is reported at the first statement.
+bool record_start_directory();
 
 // Makes the executable's directory current; a failure leaves the current directory as it is.
 void change_to_executable_directory();

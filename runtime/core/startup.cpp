@@ -4,9 +4,11 @@
 #include "debugger/debugger_client.h"
 #include "platform/clock.h"
 #include "platform/thread_name.h"
+#include "platform/x11_connection_loss.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
 #include "runtime/core/device_table.h"
+#include "runtime/core/errors.h"
 #include "runtime/core/icon_images.h"
 #include "runtime/core/module_thread.h"
 #include "runtime/core/runtime_tables.h"
@@ -65,6 +67,7 @@ void wait_until_window_may_open() {
 // is read before the executable's directory replaces it, the time base is taken after the
 // slower steps, and every table the threads read is filled before the first thread starts.
 int process_main(int argc, char** argv, void (*module_body)()) {
+    platform::end_process_when_x_connection_is_lost();
     reset_frame_slots();
     create_runtime_tables();
     if (runtime_control.console_only.load() != 0) runtime_control.window_hidden.store(1);
@@ -74,7 +77,7 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     screen_pages_init();
     static_pool_create(static_pool_first_block_bytes);
     string_storage_startup();
-    record_start_directory();
+    const bool start_directory_known = record_start_directory();
     change_to_executable_directory();
     record_command_line(argc, argv);
     install_debugger_client();
@@ -87,6 +90,8 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     startup_screen_untouched = true;
     create_default_icon_images();
     fill_device_table();
+    // Raised only now that the screen exists: a pending error stops the steps before it.
+    if (!start_directory_known) raise_error(error_number::internal_error);
     start_threads(module_body);
     wait_until_window_may_open();
     run_window(argc, argv);

@@ -5,6 +5,8 @@
 #include "runtime/core/event_check.h"
 #include "runtime/values/string_desc.h"
 
+#include <limits>
+
 std::optional<std::size_t> statement_index_of_line(const ModuleProgram& program, int32_t line) {
     for (std::size_t index = 0; index < program.statements.size(); ++index)
         if (program.statements[index].line == line) return index;
@@ -40,6 +42,8 @@ std::optional<std::size_t> obey_debug_jump(const ModuleProgram& program, std::si
         return current;
     }
     if (jump < 0) {
+        // The most negative jump names a line past every line number there is.
+        if (jump == std::numeric_limits<int32_t>::min()) return current + 1;
         if (auto skipped = statement_index_of_line(program, -jump)) return *skipped + 1;
         return current + 1;
     }

@@ -1,6 +1,7 @@
 // The window's keyboard callbacks: FreeGLUT keys into the key pipeline.
 #include "runtime/display/window_keys.h"
 
+#include "platform/message_box.h"
 #include "platform/x11_window_keys.h"
 #include "runtime/input/key_pipeline.h"
 
@@ -24,7 +25,15 @@ HeldModifiers held_modifiers(unsigned char character) {
             .enter = ctrl && character == enter_character && platform::enter_key_held()};
 }
 
+// While a message box is up the window is disabled, as the owner of a modal dialog: a key
+// typed into it is dropped, not kept for after the answer. Releases still pass, so that no key
+// stays held.
+bool input_disabled() {
+    return platform::message_box_shown();
+}
+
 void character_down(unsigned char character, int, int) {
+    if (input_disabled()) return;
     const KeyCode code = character_key_code(character, held_modifiers(character));
     pressed_as[character] = code;
     key_down(code);
@@ -38,6 +47,7 @@ void character_up(unsigned char character, int, int) {
 }
 
 void special_down(int key, int, int) {
+    if (input_disabled()) return;
     if (const std::optional<WindowKeyCode> code = special_key_code(key)) key_down(*code);
 }
 
@@ -62,9 +72,9 @@ KeyCode code_of(platform::WatchedKey key) {
 void deliver_watched_keys() {
     while (const std::optional<platform::WatchedKeyEvent> event =
                platform::take_watched_key_event()) {
-        if (event->down)
+        if (event->down && !input_disabled())
             key_down(code_of(event->key));
-        else
+        else if (!event->down)
             key_up(code_of(event->key));
     }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -83,6 +84,8 @@ TEST_F(StatementFrameTest, DebuggerJumpsRedirectControlBeforeTheStatementRuns) {
         {"positive without a statement: the current one again", 11, 99, {10, 11, 12, 13}},
         {"negative: skip the current statement", 11, -11, {10, 12, 13}},
         {"negative naming an earlier line: go on after it", 12, -10, {10, 11, 11, 12, 13}},
+        {"the most negative: skip the current statement", 11, INT32_MIN, {10, 12, 13}},
+        {"the most positive: the current one again", 11, INT32_MAX, {10, 11, 12, 13}},
     };
     for (const auto& c : cases) {
         SetUp();

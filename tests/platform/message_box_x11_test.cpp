@@ -1,4 +1,5 @@
-// The real dialog on an X display, answered with real key presses.
+// The real dialog, shown by the dialog executable on an X display, answered with real key
+// presses.
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class RealMessageBoxTest : public ::testing::Test {
     MessageBoxAnswer show_and_press(const char* caption, MessageBoxButtons buttons,
                                     const char* key) {
         auto answer = std::async(std::launch::async, [=] {
-            return platform::show_sdl_message_box(
+            return platform::show_message_box_in_dialog_process(
                 {"Line: 12 (in main module)\nContinue?", caption, buttons, true});
         });
         EXPECT_TRUE(press_key_in_dialog(caption, key));

@@ -1,0 +1,61 @@
+// SDL2's X11 message box, made a transient of the program window so a window manager keeps it
+// above that window.
+#include "dialog/sdl_box.h"
+
+#include "dialog/keep_on_top.h"
+#include "platform/dialog_process_protocol.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdint>
+
+namespace {
+
+enum ButtonId { button_ok = 1, button_yes = 6, button_no = 7 };
+
+// SDL sets WM_TRANSIENT_FOR on its box from the window it is given; a window made from the
+// program window's id needs the video subsystem, and is nothing when that window is gone.
+SDL_Window* owner_window(uint64_t window_id) {
+    if (window_id == 0 || SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    return SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(window_id)));
+}
+
+} // namespace
+
+DialogAnswer show_sdl_box(const DialogRequest& request) {
+    // Enter answers the first button and Escape the last, like the keyboard on a real dialog.
+    static const SDL_MessageBoxButtonData ok_buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+         button_ok, "OK"},
+    };
+    static const SDL_MessageBoxButtonData yes_no_buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, button_yes, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, button_no, "No"},
+    };
+
+    SDL_MessageBoxData data{};
+    data.flags = request.yes_no ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
+    data.window = owner_window(request.owner_window);
+    data.title = request.caption;
+    data.message = request.text;
+    data.numbuttons = request.yes_no ? 2 : 1;
+    data.buttons = request.yes_no ? yes_no_buttons : ok_buttons;
+
+    if (request.keep_on_top) keep_window_on_top_once_shown(request.caption);
+    int pressed = -1;
+    const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0;
+    if (!shown) std::fprintf(stderr, "SDL could not show the message box: %s\n", SDL_GetError());
+    if (data.window != nullptr) SDL_DestroyWindow(data.window); // a foreign window stays
+    SDL_Quit();
+    if (!shown) return std::nullopt;
+    switch (pressed) {
+    case button_ok:
+        return dialog_process::status_ok;
+    case button_yes:
+        return dialog_process::status_yes;
+    default:
+        // Closing the dialog from its frame counts as the escape answer.
+        return request.yes_no ? dialog_process::status_no : dialog_process::status_ok;
+    }
+}
