@@ -110,12 +110,12 @@ class Adapter:
         wanted, answers = set(), []
         for number, breakpoint in enumerate(arguments.get("breakpoints") or [], start=1):
             line = breakpoint["line"]
-            if line in self.listing:
-                wanted.add(line)
+            try:
+                wanted.add(self.statement_line(line))
                 answers.append({"id": line, "verified": True, "line": line})
-            else:
+            except RequestError as error:
                 answers.append({"id": 100000 + number, "verified": False, "line": line,
-                                "message": f"line {line} has no statement"})
+                                "message": str(error)})
         for line in sorted(session.breakpoints - wanted):
             session.send_line_command("clear breakpoint", line)
         for line in sorted(wanted - session.breakpoints):
