@@ -74,8 +74,8 @@ class Adapter:
                 if handler is None:
                     raise RequestError(f"{request['command']} is not supported")
                 body = handler(request.get("arguments") or {})
-            except (RequestError, SessionError, ValueError, OSError) as error:
-                self.stream.respond(request, error=str(error))
+            except Exception as error:  # noqa: BLE001 - a bad request must not end the session
+                self.stream.respond(request, error=str(error) or type(error).__name__)
                 continue
             self.stream.respond(request, body)
             if request["command"] == "disconnect":
@@ -109,7 +109,7 @@ class Adapter:
         session = self.require_session()
         wanted, answers = set(), []
         for number, breakpoint in enumerate(arguments.get("breakpoints") or [], start=1):
-            line = breakpoint["line"]
+            line = breakpoint.get("line", 0)
             try:
                 wanted.add(self.statement_line(line))
                 answers.append({"id": line, "verified": True, "line": line})
