@@ -74,8 +74,8 @@ class Adapter:
                 if handler is None:
                     raise RequestError(f"{request['command']} is not supported")
                 body = handler(request.get("arguments") or {})
-            except (RequestError, SessionError, ValueError, OSError) as error:
-                self.stream.respond(request, error=str(error))
+            except Exception as error:  # noqa: BLE001 - a bad request must not end the session
+                self.stream.respond(request, error=str(error) or type(error).__name__)
                 continue
             self.stream.respond(request, body)
             if request["command"] == "disconnect":
@@ -109,13 +109,13 @@ class Adapter:
         session = self.require_session()
         wanted, answers = set(), []
         for number, breakpoint in enumerate(arguments.get("breakpoints") or [], start=1):
-            line = breakpoint["line"]
-            if line in self.listing:
-                wanted.add(line)
+            line = breakpoint.get("line", 0)
+            try:
+                wanted.add(self.statement_line(line))
                 answers.append({"id": line, "verified": True, "line": line})
-            else:
+            except RequestError as error:
                 answers.append({"id": 100000 + number, "verified": False, "line": line,
-                                "message": f"line {line} has no statement"})
+                                "message": str(error)})
         for line in sorted(session.breakpoints - wanted):
             session.send_line_command("clear breakpoint", line)
         for line in sorted(wanted - session.breakpoints):

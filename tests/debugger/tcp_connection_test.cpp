@@ -406,10 +406,14 @@ TEST_F(TcpHandles, ShutdownClosesEveryHandleButTheDebuggerConnection) {
                 ::testing::ExitedWithCode(0), "");
     PeerSocket debugger_peer = listener.accept();
     PeerSocket program_peer = listener.accept();
-    EXPECT_EQ(program_peer.receive(1), "") << "closed by the shutdown";
     uint8_t byte;
-    EXPECT_EQ(platform::socket_receive(debugger_peer.handle(), &byte, 1).status,
-              platform::TransferStatus::would_block)
+    const auto status_of = [&](const PeerSocket& peer) {
+        return platform::socket_receive(peer.handle(), &byte, 1).status;
+    };
+    EXPECT_TRUE(eventually([&] {
+        return status_of(program_peer) == platform::TransferStatus::closed;
+    })) << "closed by the shutdown";
+    EXPECT_EQ(status_of(debugger_peer), platform::TransferStatus::would_block)
         << "still open in the process that holds it";
 }
 

@@ -1,6 +1,7 @@
 // The display thread's loop, run in a child process because it ends the process itself.
 #include "platform/clock.h"
 #include "platform/keyboard_state.h"
+#include "runtime/core/runtime_tables.h"
 #include "runtime/display/display_thread.h"
 #include "tests/display/frame_page_fixture.h"
 
@@ -11,7 +12,11 @@
 
 namespace {
 
-using DisplayThreadTest = FramePage;
+// The shutdown closes the TCP handles, so the tables every started runtime has must exist.
+class DisplayThreadTest : public FramePage {
+  protected:
+    static void SetUpTestSuite() { create_runtime_tables(); }
+};
 
 constexpr int exit_as_expected = 42;
 constexpr int64_t wait_limit_ms = 5000;

@@ -237,7 +237,7 @@ class FrontEndWithStandIn(unittest.TestCase):
 
     def test_a_script_echoes_waits_for_stops_and_reports_every_bad_command(self):
         result = self.run_script([
-            "b 4", "breakpoint 99", "skip 4", "jump 4", "b 9", "info breakpoints",
+            "b 4", "breakpoint 99", "skip 4", "jump 2", "b 9", "info breakpoints",
             "set column 1e40", "set amount xyz", "print total", "frobnicate",
             "s", "p amount", "n", "until 12", "stack", "q"])
         output = result.stdout
@@ -245,8 +245,8 @@ class FrontEndWithStandIn(unittest.TestCase):
         self.assertNotIn("Traceback", output + result.stderr)
         self.assertNotIn("connection lost", output)
         for expected in ["(debug) b 4", "error: line 4 has no statement; the statements are "
-                         "on lines 2-3, 5-7, 9-10, 12-15, 17-28",
-                         "error: line 99 has no statement", "(debug) skip 4", "(debug) jump 4",
+                         "on lines 3, 5-7, 9-10, 12-15, 17-28",
+                         "error: line 99 has no statement", "(debug) skip 4", "(debug) jump 2", "error: line 2's statement runs before",
                          "breakpoints: 9", "skip lines: none",
                          "error: column holds a single-precision number", "out of range",
                          "error: amount holds a number; 'xyz' is not one",

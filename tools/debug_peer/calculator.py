@@ -17,6 +17,10 @@ VARIABLES = {
 }
 VARIABLES_BY_TAG = {variable.tag: variable for variable in VARIABLES.values()}
 
+# Statements the program runs without reporting them to the debugger (the window icon is set
+# before the first report): they can carry no breakpoint, skip mark or jump.
+UNREPORTED_LINES = frozenset({2})
+
 DEFAULT_LISTING = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                "calculator.listing")
 

@@ -5,7 +5,7 @@ import cmd
 import threading
 
 from debug_peer import protocol
-from debug_peer.calculator import VARIABLES, VARIABLES_BY_TAG
+from debug_peer.calculator import UNREPORTED_LINES, VARIABLES, VARIABLES_BY_TAG
 from debug_peer.session import SessionError
 
 WATCH_OPERATORS = ("<=", ">=", "<>", "=", "<", ">")
@@ -117,9 +117,12 @@ def describe_lines(lines):
 def parse_statement_line(argument, listing):
     """A line number that has a statement: only those can stop, be skipped or be jumped to."""
     line = parse_line(argument)
+    if line in UNREPORTED_LINES:
+        raise SessionError(f"line {line}'s statement runs before the debugger hears of any "
+                           "statement; the program cannot stop there")
     if line not in listing:
         raise SessionError(f"line {line} has no statement; the statements are on lines "
-                           f"{describe_lines(sorted(listing))}")
+                           f"{describe_lines(sorted(set(listing) - UNREPORTED_LINES))}")
     return line
 
 

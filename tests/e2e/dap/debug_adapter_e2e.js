@@ -17,7 +17,8 @@ const TITLE_PREFIX = 'Mivorel - version 2.0 - ';
 const ERROR_3_TITLE_PREFIX = 'Unhandled Error #3 - ';
 const RESULT_ROW = 14;
 const THREAD = { threadId: 1 };
-const TIMEOUT_MS = 20000;
+// Generous: only a hang should reach it, also on a loaded machine.
+const TIMEOUT_MS = 60000;
 
 function windowCli(...args) {
     return execFileSync('python3', [WINDOW_CLI, ...args], { encoding: 'utf8' }).trim();
@@ -104,9 +105,9 @@ const cases = {
         await launch(client, {}, async () => {
             answers = await client.setBreakpointsRequest({
                 source: { path: 'calculator.pourcentage' },
-                breakpoints: [{ line: 4 }, { line: 10 }] });
+                breakpoints: [{ line: 2 }, { line: 4 }, { line: 10 }] });
         });
-        assert.deepStrictEqual(answers.body.breakpoints.map(b => b.verified), [false, true]);
+        assert.deepStrictEqual(answers.body.breakpoints.map(b => b.verified), [false, false, true]);
         const window = windowCli('find', TITLE_PREFIX);
         const stop = await stopAfter(client, () => typeAnswers(window));
         assert.deepStrictEqual([stop.reason, stop.line], ['breakpoint', 10]);
