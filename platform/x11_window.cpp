@@ -4,13 +4,16 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -46,6 +49,17 @@ void remember_program_window() {
     delete_window_atom = XInternAtom(window_display, "WM_DELETE_WINDOW", False);
     window_id.store(static_cast<uint64_t>(glXGetCurrentDrawable()));
     wake_descriptor.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+}
+
+void set_program_window_class(const char* program_path) {
+    std::string instance = program_path != nullptr ? program_path : "";
+    instance = instance.substr(instance.rfind('/') + 1);
+    if (instance.empty()) return;
+    std::string class_name = instance;
+    class_name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(class_name[0])));
+    XClassHint hint{instance.data(), class_name.data()};
+    XSetClassHint(window_display, static_cast<Window>(window_id.load()), &hint);
+    XFlush(window_display);
 }
 
 int take_close_requests() {

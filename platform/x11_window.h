@@ -11,6 +11,12 @@ namespace platform {
 // X window id of the program window.
 void remember_program_window();
 
+// Window thread, right after remember_program_window: names the window's WM_CLASS after the
+// program, as desktops match windows to their .desktop files (StartupWMClass): the instance
+// is the executable's file name ("pourcentage"), the class the same with a capital first
+// letter ("Pourcentage").
+void set_program_window_class(const char* program_path);
+
 // Window thread: takes the program window's close requests (WM_DELETE_WINDOW) out of the
 // window system's queue before FreeGLUT reads them, since FreeGLUT destroys a window it sees
 // one for; returns how many there were.

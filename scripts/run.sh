@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the calculator and starts it in a window on the user's
-# X display. With --virtual-display it runs on a virtual X display of its own instead.
-# Any other arguments are handed to the calculator.
+# X display. With --virtual-display it runs on a virtual X display of its own instead, and
+# first prints that display's name and Xauthority file, for tools such as xdotool and xwd.
+# Any other arguments are handed to the calculator (see build/app/pourcentage --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,10 @@ fi
 scripts/build_app.sh
 
 if ((virtual_display == 1)); then
+    # xvfb-run chooses a free display number and a fresh Xauthority file, and hands both to the
+    # command it runs in DISPLAY and XAUTHORITY.
     exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-        build/app/pourcentage "$@"
+        bash -c 'echo "Virtual X display: DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY"
+                 exec build/app/pourcentage "$@"' run.sh "$@"
 fi
 exec build/app/pourcentage "$@"

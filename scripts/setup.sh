@@ -9,10 +9,14 @@ packages=(
     # window, drawing, native X11 work, dialogs
     freeglut3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libx11-dev libxtst-dev libxi-dev libsdl2-dev
+    # the X server's core fonts, which the dialogs draw with (a new system has none)
+    xfonts-base
+    # install and package: .desktop check, icon sizes, man page, .deb dependencies
+    desktop-file-utils imagemagick man-db dpkg-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end tests: virtual display, real key events, screenshots
-    xvfb xauth xdotool x11-apps x11-utils imagemagick python3
+    xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
     # the debug adapter's tests: the protocol's own client library runs on Node.js
     nodejs
 )

@@ -21,12 +21,14 @@
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/palette_tables.h"
 #include "runtime/display/window.h"
+#include "runtime/display/window_scale.h"
 #include "runtime/input/bios_keyboard_buffer.h"
 #include "runtime/input/key_seeding.h"
 #include "runtime/input/key_traps.h"
 #include "runtime/screen/pages.h"
 #include "runtime/values/string_startup.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -95,4 +97,18 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     start_threads(module_body);
     wait_until_window_may_open();
     run_window(argc, argv);
+}
+
+int program_main(int argc, char** argv, const ProgramDescription& program, void (*module_body)()) {
+    // Kept for the life of the process: the runtime holds on to the argument vector.
+    static ProgramOptions options;
+    options = take_program_options(argc, argv, program);
+    if (options.exit_status) {
+        std::fputs(options.output.c_str(), stdout);
+        std::fputs(options.error.c_str(), stderr);
+        return *options.exit_status;
+    }
+    request_window_scale(options.window_scale);
+    const int argument_count = static_cast<int>(options.arguments.size()) - 1;
+    return process_main(argument_count, options.arguments.data(), module_body);
 }

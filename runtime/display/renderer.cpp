@@ -48,6 +48,11 @@ void resize_window(PixelSize size) {
     glutPostRedisplay();
 }
 
+// The size a window that is not fitted to the frame takes: the frame at the window's scale.
+PixelSize window_size_for(PixelSize frame) {
+    return scaled_size(frame, window_state.window_scale.load());
+}
+
 void size_window_to_frame(PixelSize frame) {
     const PixelSize shown{window_state.shown_frame_width.load(),
                           window_state.shown_frame_height.load()};
@@ -55,7 +60,7 @@ void size_window_to_frame(PixelSize frame) {
         .window = window_size(),
         .prev_window = {window_state.prev_window_width.load(),
                         window_state.prev_window_height.load()},
-        .frame = frame,
+        .frame = window_size_for(frame),
         .window_aspect_set = window_state.window_aspect_set.load(),
         .resize_mode = window_state.resize_mode.load(),
         .snap_window_to_frame = window_state.snap_window_to_frame.load() != 0,
@@ -77,7 +82,7 @@ void carry_out_fullscreen_request(PixelSize frame) {
     const int32_t request = fullscreen_request.load();
     const int32_t mode = fullscreen_mode.load();
     if (request == 0 && mode != 0) {
-        resize_window(frame);
+        resize_window(window_size_for(frame));
         fullscreen_mode.store(0);
     } else if (request != 0 && mode == 0) {
         glutFullScreen();
@@ -216,10 +221,10 @@ void draw_frame() {
         carry_out_fullscreen_request(frame);
 
     const PixelSize window = window_size();
-    const DestinationRect rect =
-        destination_rect(window, frame,
-                         scaling_rule(fullscreen_mode.load(), window_state.resize_mode.load(),
-                                      fullscreen_smooth.load()));
+    ScalingRule rule = scaling_rule(fullscreen_mode.load(), window_state.resize_mode.load(),
+                                    fullscreen_smooth.load());
+    rule.whole_scale = window_state.window_scale.load();
+    const DestinationRect rect = destination_rect(window, frame, rule);
     draw_passes(slot, *chosen, rect, window);
 
     last_drawn_slot = chosen;

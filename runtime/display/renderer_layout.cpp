@@ -28,9 +28,10 @@ ScalingRule scaling_rule(int32_t fullscreen_mode, int32_t resize_mode, int32_t f
 
 DestinationRect destination_rect(PixelSize window, PixelSize frame, ScalingRule rule) {
     DestinationRect rect;
-    if (window == frame || !rule.scaling) {
-        rect.width = frame.width;
-        rect.height = frame.height;
+    const PixelSize unfitted = scaled_size(frame, rule.whole_scale);
+    if (window == unfitted || !rule.scaling) {
+        rect.width = unfitted.width;
+        rect.height = unfitted.height;
         return with_scale(rect, frame);
     }
     rect.smooth = rule.smooth;
@@ -53,6 +54,10 @@ DestinationRect destination_rect(PixelSize window, PixelSize frame, ScalingRule 
     rect.width = window.width;
     rect.height = window.height;
     return with_scale(rect, frame);
+}
+
+PixelSize scaled_size(PixelSize frame, int32_t whole_scale) {
+    return {frame.width * whole_scale, frame.height * whole_scale};
 }
 
 int32_t right_edge_of_frame_pixel(const DestinationRect& rect, int32_t x) {

@@ -32,6 +32,7 @@ struct ScalingRule {
     bool scaling = false;     // off: the frame sits unscaled at the top-left corner
     bool keep_aspect = false; // square pixels, black bars on the spare sides
     bool smooth = false;      // linear filtering instead of nearest
+    int32_t whole_scale = 1;  // window pixels per frame pixel when not scaling: nearest, crisp
 };
 
 // Windowed, scaling follows resize_mode (1 stretched, 2 stretched and smoothed); in full
@@ -39,6 +40,10 @@ struct ScalingRule {
 ScalingRule scaling_rule(int32_t fullscreen_mode, int32_t resize_mode, int32_t fullscreen_smooth);
 
 DestinationRect destination_rect(PixelSize window, PixelSize frame, ScalingRule rule);
+
+// The frame's size in window pixels at a whole-number scale: the size a window that may not be
+// resized keeps.
+PixelSize scaled_size(PixelSize frame, int32_t whole_scale);
 
 // Left window pixel covered by the right edge of frame pixel x.
 int32_t right_edge_of_frame_pixel(const DestinationRect& rect, int32_t x);

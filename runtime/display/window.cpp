@@ -11,6 +11,7 @@
 #include "runtime/display/window_hooks.h"
 #include "runtime/display/window_keys.h"
 #include "runtime/display/window_mouse.h"
+#include "runtime/display/window_scale.h"
 #include "runtime/display/window_state.h"
 #include "runtime/input/lock_keys.h"
 
@@ -49,8 +50,12 @@ void redisplay_timer(int) {
     if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
     // A close request that reached FreeGLUT despite run_event_loop took the window away.
     const bool window_exists = glutGetWindow() != 0;
-    if (const std::optional<std::string> title = take_window_title_change(); title && window_exists)
+    // The icon name follows the title, as a taskbar or a minimised window shows it.
+    if (const std::optional<std::string> title = take_window_title_change();
+        title && window_exists) {
         glutSetWindowTitle(title->c_str());
+        glutSetIconTitle(title->c_str());
+    }
     deliver_watched_keys();
     deliver_raw_input();
     // The lock states the display thread last polled: the key stores are written here only.
@@ -105,11 +110,14 @@ void register_callbacks() {
 void run_window(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
-    glutInitWindowSize(initial_width_px, initial_height_px);
+    settle_window_scale();
+    const int scale = window_state.window_scale.load();
+    glutInitWindowSize(initial_width_px * scale, initial_height_px * scale);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(initial_window_title().c_str());
     platform::remember_program_window();
+    platform::set_program_window_class(argc > 0 ? argv[0] : nullptr);
     mark_window_thread();
     runtime_control.window_created.store(1);
     initialise_glew();

@@ -19,6 +19,9 @@ struct WindowState {
     std::atomic<int32_t> window_resized_by_renderer{1};
     std::atomic<int32_t> snap_window_to_frame{1};
     std::atomic<int32_t> resize_mode{0}; // 0 fixed, 1 stretched, 2 stretched and smoothed
+    // Window pixels per frame pixel, each way, when the frame is not fitted to the window
+    // (see window_scale.h); settled before the window is made.
+    std::atomic<int32_t> window_scale{1};
     std::atomic<int32_t> resize_event{0};
     std::atomic<int32_t> redraw_requested{0};
     std::atomic<double> redisplay_rate{60.0};

@@ -14,10 +14,16 @@ struct RectCase {
     DestinationRect expected;
 };
 
+ScalingRule at_whole_scale(ScalingRule rule, int32_t whole_scale) {
+    rule.whole_scale = whole_scale;
+    return rule;
+}
+
 TEST(RendererLayout, DestinationRectangleFitsTheFrameAsTheRuleSays) {
     const ScalingRule square_pixels = scaling_rule(2, 0, 0);
     const ScalingRule stretched = scaling_rule(1, 0, 1);
     const ScalingRule fixed_window = scaling_rule(0, 0, 0);
+    const ScalingRule fixed_window_at_2 = at_whole_scale(fixed_window, 2);
     const RectCase cases[] = {
         {"window of the frame's size",
          {640, 400},
@@ -47,6 +53,22 @@ TEST(RendererLayout, DestinationRectangleFitsTheFrameAsTheRuleSays) {
          {800, 500},
          scaling_rule(0, 2, 0),
          {0, 0, 799, 499, 800, 500, 1.25f, 1.25f, Letterbox::none, true}},
+        {"scale 2, window of twice the frame: each frame pixel 2 x 2, unsmoothed",
+         {1280, 800},
+         fixed_window_at_2,
+         {0, 0, 1279, 799, 1280, 800, 2.0f, 2.0f, Letterbox::none, false}},
+        {"scale 3, window dragged larger: the scaled frame at the top-left corner",
+         {2000, 1300},
+         at_whole_scale(fixed_window, 3),
+         {0, 0, 1919, 1199, 1920, 1200, 3.0f, 3.0f, Letterbox::none, false}},
+        {"scale 2 with resize mode 1: the frame still fills the window",
+         {800, 500},
+         at_whole_scale(scaling_rule(0, 1, 0), 2),
+         {0, 0, 799, 499, 800, 500, 1.25f, 1.25f, Letterbox::none, false}},
+        {"scale 2 in full screen: fitted to the screen as at scale 1",
+         {1920, 1080},
+         at_whole_scale(square_pixels, 2),
+         {96, 0, 1823, 1079, 1728, 1080, 2.7f, 2.7f, Letterbox::left_right, false}},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +92,19 @@ TEST(RendererLayout, FramePixelsMapToWindowPixelsWithoutGaps) {
     EXPECT_EQ(right_edge_of_frame_pixel(rect, 0), 96 + 2 - 1);
     EXPECT_EQ(right_edge_of_frame_pixel(rect, 9), 96 + 27 - 1);
     EXPECT_EQ(right_edge_of_frame_pixel(rect, 639), rect.right);
+
+    ScalingRule fixed_at_2 = scaling_rule(0, 0, 0);
+    fixed_at_2.whole_scale = 2;
+    const DestinationRect doubled = destination_rect({1280, 800}, text_frame, fixed_at_2);
+    EXPECT_EQ(right_edge_of_frame_pixel(doubled, 0), 1);
+    EXPECT_EQ(right_edge_of_frame_pixel(doubled, 7), 15); // the first cell's last column
+    EXPECT_EQ(right_edge_of_frame_pixel(doubled, 639), 1279);
+}
+
+TEST(RendererLayout, ScaledSizeMultipliesBothSides) {
+    EXPECT_EQ(scaled_size(text_frame, 1), text_frame);
+    EXPECT_EQ(scaled_size(text_frame, 2), (PixelSize{1280, 800}));
+    EXPECT_EQ(scaled_size({320, 200}, 8), (PixelSize{2560, 1600}));
 }
 
 struct SizingCase {

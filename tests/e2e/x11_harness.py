@@ -211,12 +211,27 @@ def decode_cell(rows, left, top, lookup):
     return None
 
 
-def decode_screen(capture_result, font):
-    """The captured 640 x 400 text screen as 25 lines of 80 characters (code page 437
-    decoded; '\\ufffd' where no glyph matches)."""
+def window_scale_of(capture_result):
+    """The whole-number scale at which the capture shows the 640 x 400 text screen."""
+    width, height, _ = capture_result
+    scale = width // (COLUMNS * CELL_WIDTH)
+    if scale < 1 or (width, height) != (scale * COLUMNS * CELL_WIDTH, scale * ROWS * CELL_HEIGHT):
+        raise AssertionError(f"window is {width} x {height}, not an 80 x 25 text screen "
+                             "at a whole-number scale")
+    return scale
+
+
+def downscaled(capture_result, scale):
+    """The capture with every `scale` x `scale` block of pixels taken as one (its top-left)."""
     width, height, rows = capture_result
-    if (width, height) != (COLUMNS * CELL_WIDTH, ROWS * CELL_HEIGHT):
-        raise AssertionError(f"window is {width} x {height}, not a 80 x 25 text screen")
+    return (width // scale, height // scale,
+            [row[::scale] for row in rows[::scale]])
+
+
+def decode_screen(capture_result, font):
+    """The captured text screen, at any whole-number scale, as 25 lines of 80 characters (code
+    page 437 decoded; '\\ufffd' where no glyph matches)."""
+    _, _, rows = downscaled(capture_result, window_scale_of(capture_result))
     lookup = glyph_lookup(font)
     lines = []
     for row in range(ROWS):
