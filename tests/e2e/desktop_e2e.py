@@ -14,6 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import x11_direct  # noqa: E402
 import x11_harness as x11  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
 
@@ -120,12 +121,13 @@ class Installed(unittest.TestCase):
         self.assertIn(bytes([0xFF, 0xD0, 0x20, 0xFF]), built_in_32)
 
         manual = os.path.join(prefix, "share", "man", "man1", "pourcentage.1")
-        rendered = run(["man", "--warnings", "-l", manual],
-                       {**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": "0"})
+        rendered = run(["man", "--warnings", "-l", manual], {**os.environ, "MANWIDTH": "80"})
         self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
-        self.assertIn("POURCENTAGE(1)", rendered.stdout)
-        self.assertIn("--scale N", rendered.stdout)
-        self.assertIn(f"pourcentage {os.environ['POURCENTAGE_VERSION']}", rendered.stdout)
+        # Bold and underlined text come as overstrikes: "X\bX", "_\bX".
+        text = re.sub(".\x08", "", rendered.stdout)
+        self.assertIn("POURCENTAGE(1)", text)
+        self.assertIn("--scale N", text)
+        self.assertIn(f"pourcentage {os.environ['POURCENTAGE_VERSION']}", text)
 
     def test_deb_holds_the_installed_files_and_names_its_dependencies(self):
         made = run(["cpack", "-G", "DEB", "-B", self.folder, "--config",
@@ -157,6 +159,8 @@ class DesktopWindow(unittest.TestCase):
         started = ProgramWindow([program(), *arguments], TITLE)
         self.addCleanup(started.stop)
         started.show()
+        # Twice the frame size only fits on the test's screen at its top-left corner.
+        x11.move_onto_screen(started.window, 0, 0)
         started.read_screen(lambda lines: FIRST_PROMPT in lines[9])
         return started
 
@@ -208,6 +212,9 @@ class DesktopWindow(unittest.TestCase):
         self.quit(double)
 
     def test_xft_dpi_of_192_gives_scale_2_unless_the_command_line_says(self):
+        # A server with no client left resets, and the resources go with it: hold one open.
+        keeper = x11_direct.Connection()
+        self.addCleanup(keeper.close)
         before = run(["xrdb", "-query"]).stdout
         self.addCleanup(self.restore_resources, before)
         merged = subprocess.run(["xrdb", "-merge"], input="Xft.dpi: 192\n", text=True,
