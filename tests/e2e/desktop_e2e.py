@@ -20,6 +20,7 @@ from program_window import ProgramWindow  # noqa: E402
 
 TITLE = "Mivorel - version 2.0 - (c) 2026 equipe Pourcentage"
 FIRST_PROMPT = "votre pourcentage sans virgule"
+RESULT_LABEL = "vous avez gagner :"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 COMMAND_TIMEOUT_S = 60
 # Libraries the program links, by their Debian packages, and what no library names.
@@ -179,21 +180,25 @@ class DesktopWindow(unittest.TestCase):
                          f'WM_ICON_NAME(STRING) = "{TITLE}"')
         self.quit(started)
 
+    def show_result(self, started):
+        """Answers 12 and 250 and waits for the result: a screen that no longer changes, as no
+        cursor blinks on it."""
+        started.type_keys("1", "2", "Return", "2", "5", "0", "Return")
+        def shows_result(lines):
+            return RESULT_LABEL in lines[13] and "280" in lines[13]
+        self.assertTrue(shows_result(started.read_screen(shows_result)))
+
     def test_scale_2_doubles_the_window_and_halved_equals_scale_1(self):
         single = self.start("--scale", "1")
         self.assertEqual(x11.window_geometry(single.window)[2:], (640, 400))
+        self.show_result(single)
         single_capture = x11.capture(single.window)
         self.quit(single)
 
         double = self.start("--scale", "2")
         self.assertEqual(x11.window_geometry(double.window)[2:], (1280, 800))
-        # The cursor blinks, so the two captures agree once they catch the same phase.
-        deadline = time.monotonic() + 10
-        while True:
-            double_capture = x11.capture(double.window)
-            if x11.downscaled(double_capture, 2) == single_capture or time.monotonic() > deadline:
-                break
-            time.sleep(0.05)
+        self.show_result(double)
+        double_capture = x11.capture(double.window)
         self.assertEqual(double_capture[:2], (1280, 800))
         self.assertEqual(x11.downscaled(double_capture, 2), single_capture)
         # Whole-number nearest-neighbour scaling: every 2 x 2 block is one colour.
@@ -206,7 +211,17 @@ class DesktopWindow(unittest.TestCase):
         x11.wait_for_geometry(double.window, lambda g: g[2:] == (1500, 900), timeout_s=2)
         geometry = x11.wait_for_geometry(double.window, lambda g: g[2:] == (1280, 800))
         self.assertEqual(geometry[2:], (1280, 800))
-        double.type_keys("5")
+        # Alt+Enter steps through the full-screen modes and back to the window, at twice the
+        # frame size again.
+        screen = x11.window_geometry("root")[2:]
+        double.type_keys("alt+Return")
+        geometry = x11.wait_for_geometry(double.window, lambda g: g[2:] == screen)
+        self.assertEqual(geometry[2:], screen)
+        double.type_keys("alt+Return", "alt+Return", "alt+Return", "alt+Return")
+        geometry = x11.wait_for_geometry(double.window, lambda g: g[2:] == (1280, 800))
+        self.assertEqual(geometry[2:], (1280, 800))
+        x11.move_onto_screen(double.window, 0, 0)
+        double.type_keys("r", "5")
         lines = double.read_screen(lambda lines: lines[9].rstrip().endswith("? 5"))
         self.assertTrue(lines[9].rstrip().endswith("? 5"), lines[9])
         self.quit(double)
