@@ -2,7 +2,9 @@
 """Whole-program figure: the calculator's end when its X server is killed under it, at the
 first question and at the result, by SIGTERM and by SIGKILL, over a series of runs each;
 prints per stage and signal the exit statuses seen, how many runs printed the one line, and
-the median and worst time from the kill to the end of the process.
+the median and worst time from the end of the X server's process to the end of the
+program's (0 when the program ended first: a server killed with TERM takes its time to end,
+and its clients are gone before it).
 
     POURCENTAGE=build/release/pourcentage DUMP_FONT=build/release/dump_font8x16 \\
         python3 bench/x_server_loss.py [runs]
@@ -29,7 +31,8 @@ STAGES = [("first question", [], FRESH_SCREEN),
 
 
 def one_run(typing, screen, signal_number):
-    """(exit status or None for a hang, whether the line was printed once, ms to the end)."""
+    """(exit status or None for a hang, whether the line was printed once, ms from the
+    server's end to the program's)."""
     display = OwnDisplay()
     program = ProgramWindow([os.environ["POURCENTAGE"]], TITLE)
     try:
@@ -37,10 +40,10 @@ def one_run(typing, screen, signal_number):
         for keys in typing:
             program.type_keys(*keys)
         program.read_screen(lambda lines: lines == screen)
-        started = time.monotonic()
         display.kill(signal_number)
+        server_ended = time.monotonic()
         status = program.wait_for_exit(HANG_LIMIT_S)
-        elapsed_ms = 1000 * (time.monotonic() - started)
+        elapsed_ms = 1000 * (time.monotonic() - server_ended)
         stderr = program.stderr_text()
         reported = stderr.count(LOST_DISPLAY_LINE) == 1 and "Sanitizer" not in stderr
         return status, reported, elapsed_ms

@@ -213,8 +213,8 @@ void process_client(VariableTable global_var_table, VariableTable local_var_tabl
 void install_debugger_client() {
     const char* port = std::getenv("VELKDEBUGPORT");
     if (port != nullptr && port[0] != '\0' && debugger_port() == nullptr)
-        std::fprintf(stderr, "VELKDEBUGPORT=%s is not a port number; running without the debugger\n",
-                     port);
+        std::fprintf(stderr,
+                     "VELKDEBUGPORT=%s is not a port number; running without the debugger\n", port);
     if (debugger_port() != nullptr) debugger_client.store(process_client);
 }
 

@@ -73,9 +73,8 @@ DebuggerMessage poll_message(DebuggerState& state) {
     if (message.status != FrameStatus::none) return message;
     const auto held = static_cast<int64_t>(state.receive_buffer.size());
     if (held >= receive_buffer_limit_bytes) return message;
-    const std::span<const uint8_t> received =
-        tcp_read_at_most(state.connection, std::min(receive_chunk_bytes,
-                                                    receive_buffer_limit_bytes - held));
+    const std::span<const uint8_t> received = tcp_read_at_most(
+        state.connection, std::min(receive_chunk_bytes, receive_buffer_limit_bytes - held));
     state.receive_buffer.append(reinterpret_cast<const char*>(received.data()), received.size());
     return take_frame(state.receive_buffer);
 }

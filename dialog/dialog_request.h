@@ -5,8 +5,8 @@
 #include <optional>
 
 struct DialogRequest {
-    bool yes_no = false;      // Yes and No buttons; otherwise a single OK
-    bool keep_on_top = false; // kept above the other windows
+    bool yes_no = false;       // Yes and No buttons; otherwise a single OK
+    bool keep_on_top = false;  // kept above the other windows
     uint64_t owner_window = 0; // the program window's X id, 0 for none
     const char* caption = "";
     const char* text = "";

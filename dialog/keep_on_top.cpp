@@ -52,8 +52,8 @@ std::vector<xcb_window_t> top_level_windows(xcb_connection_t* connection, xcb_wi
                                             xcb_atom_t client_list) {
     std::vector<xcb_window_t> windows;
     xcb_get_property_reply_t* listed = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, root, client_list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        connection, xcb_get_property(connection, 0, root, client_list, XCB_ATOM_WINDOW, 0, 4096),
+        nullptr);
     if (listed != nullptr && xcb_get_property_value_length(listed) > 0) {
         const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(listed));
         windows.assign(first, first + xcb_get_property_value_length(listed) / 4);

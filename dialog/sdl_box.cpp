@@ -7,8 +7,8 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 

@@ -77,8 +77,8 @@ DialogAnswer show_zenity_box(const DialogRequest& request) {
 
 DialogAnswer show_xmessage_box(const DialogRequest& request) {
     // The text goes through standard input, so no text is ever taken for an option.
-    const std::string buttons = request.yes_no ? "Yes:" + std::to_string(xmessage_yes) + ",No:" +
-                                                     std::to_string(xmessage_no)
+    const std::string buttons = request.yes_no ? "Yes:" + std::to_string(xmessage_yes) +
+                                                     ",No:" + std::to_string(xmessage_no)
                                                : "OK:" + std::to_string(xmessage_yes);
     const std::optional<int> status =
         run_tool({"xmessage", "-title", request.caption, "-buttons", buttons, "-default",

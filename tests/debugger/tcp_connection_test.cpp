@@ -215,6 +215,23 @@ TEST_F(TcpClient, ExactReadTakesBytesOnlyWhenEnoughHaveArrived) {
     EXPECT_FALSE(tcp_short_read(handle));
 }
 
+TEST_F(TcpClient, ABoundedReadLeavesTheRestInTheSocket) {
+    LoopbackListener listener;
+    const int32_t handle = open_client_to(listener.port());
+    ASSERT_LT(handle, 0);
+    PeerSocket peer = listener.accept();
+
+    peer.send_all("abcdefgh");
+    std::string received;
+    ASSERT_TRUE(eventually([&] {
+        const std::string part = text_of(tcp_read_at_most(handle, 3));
+        EXPECT_LE(part.size(), 3u);
+        received += part;
+        return received.size() == 8;
+    }));
+    EXPECT_EQ(received, "abcdefgh");
+}
+
 TEST_F(TcpClient, AfterThePeerClosesBufferedBytesAreReadOnceAndTheConnectionIsLost) {
     LoopbackListener listener;
     const int32_t handle = open_client_to(listener.port());

@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import x11_harness as x11  # noqa: E402
-from calculator_e2e import FRESH_SCREEN, TITLE  # noqa: E402
+from calculator_e2e import FRESH_SCREEN  # noqa: E402
 from debug_peer import protocol  # noqa: E402
 from own_display import OwnDisplay  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
@@ -27,11 +27,21 @@ HANDSHAKE_LIMIT_S = 10
 # The limits the program must meet, used as time-outs: past them the case fails.
 CLOSE_LIMIT_S = 1.0
 RUN_LIMIT_S = 1.0
+CAPTURE_S = 2.0
 MEMORY_GROWTH_LIMIT_BYTES = 64 << 20
 FLOOD_S = 3.0
+PROMPT_ROW = 9
+CURSOR_GLYPH = "\ufffd"  # the decoder's mark for a cell that matches no glyph
 SKIPPED_LINE = "the debugger handshake was skipped with Esc; running without the debugger\n"
 LATE_LINE = ("the debugger did not finish its handshake in time; running without the "
              "debugger\n")
+
+
+def without_cursor(lines):
+    """The screen with the cursor's block taken out of the first question's row."""
+    shown = list(lines)
+    shown[PROMPT_ROW] = shown[PROMPT_ROW].replace(CURSOR_GLYPH, " ")
+    return shown
 
 
 def resident_bytes(pid):
@@ -106,15 +116,15 @@ def after_handshake(start_paused, then):
 
 
 class DebuggerPeerFaults(unittest.TestCase):
-    def setUp(self):
+    def start(self, behaviour):
+        """The calculator and its peer on an X server of their own."""
         display = OwnDisplay()
         self.addCleanup(display.stop)
-
-    def start(self, behaviour):
         peer = Peer(behaviour)
         self.addCleanup(peer.stop)
         environment = dict(os.environ, VELKDEBUGPORT=str(peer.port))
-        program = ProgramWindow([os.environ["POURCENTAGE"]], TITLE, environment)
+        # The debugger is met before the statement that sets the title.
+        program = ProgramWindow([os.environ["POURCENTAGE"]], "Untitled", environment)
         self.addCleanup(program.stop)
         program.show()
         return peer, program
@@ -132,11 +142,11 @@ class DebuggerPeerFaults(unittest.TestCase):
                 cpu_before = cpu_seconds(program.process.pid)
                 time.sleep(1.0)
                 # Waiting for the peer costs next to nothing (it used a whole core).
-                self.assertLess(cpu_seconds(program.process.pid) - cpu_before, 0.5)
+                self.assertLess(cpu_seconds(program.process.pid) - cpu_before, 0.25)
                 program.type_keys("Escape")
                 self.assert_runs_on(program, HANDSHAKE_LIMIT_S / 2)
                 self.assertIn(SKIPPED_LINE, program.stderr_text())
-                program.type_keys("q")
+                program.close()
                 self.assertEqual(program.wait_for_exit(), 0)
                 program.stop()
 
@@ -174,7 +184,11 @@ class DebuggerPeerFaults(unittest.TestCase):
 
         _, program = self.start(after_handshake(True, queue_then_run))
         self.assertTrue(sent.wait(20))
-        self.assert_runs_on(program, RUN_LIMIT_S)
+        # One capture of the window takes a good part of a second on a busy machine, and the
+        # blinking cursor may hide behind the prompt: the screen is read without it.
+        first_question = program.read_screen(
+            lambda lines: without_cursor(lines) == FRESH_SCREEN, RUN_LIMIT_S + CAPTURE_S)
+        self.assertEqual(without_cursor(first_question), FRESH_SCREEN)
 
 
 if __name__ == "__main__":

@@ -14,11 +14,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import x11_direct  # noqa: E402
 import x11_harness as x11  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
 
 TITLE = "Mivorel - version 2.0 - (c) 2026 equipe Pourcentage"
 FIRST_PROMPT = "votre pourcentage sans virgule"
+RESULT_LABEL = "vous avez gagner :"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 COMMAND_TIMEOUT_S = 60
 # Libraries the program links, by their Debian packages, and what no library names.
@@ -120,12 +122,13 @@ class Installed(unittest.TestCase):
         self.assertIn(bytes([0xFF, 0xD0, 0x20, 0xFF]), built_in_32)
 
         manual = os.path.join(prefix, "share", "man", "man1", "pourcentage.1")
-        rendered = run(["man", "--warnings", "-l", manual],
-                       {**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": "0"})
+        rendered = run(["man", "--warnings", "-l", manual], {**os.environ, "MANWIDTH": "80"})
         self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
-        self.assertIn("POURCENTAGE(1)", rendered.stdout)
-        self.assertIn("--scale N", rendered.stdout)
-        self.assertIn(f"pourcentage {os.environ['POURCENTAGE_VERSION']}", rendered.stdout)
+        # Bold and underlined text come as overstrikes: "X\bX", "_\bX".
+        text = re.sub(".\x08", "", rendered.stdout)
+        self.assertIn("POURCENTAGE(1)", text)
+        self.assertIn("--scale N", text)
+        self.assertIn(f"pourcentage {os.environ['POURCENTAGE_VERSION']}", text)
 
     def test_deb_holds_the_installed_files_and_names_its_dependencies(self):
         made = run(["cpack", "-G", "DEB", "-B", self.folder, "--config",
@@ -157,6 +160,8 @@ class DesktopWindow(unittest.TestCase):
         started = ProgramWindow([program(), *arguments], TITLE)
         self.addCleanup(started.stop)
         started.show()
+        # Twice the frame size only fits on the test's screen at its top-left corner.
+        x11.move_onto_screen(started.window, 0, 0)
         started.read_screen(lambda lines: FIRST_PROMPT in lines[9])
         return started
 
@@ -175,21 +180,25 @@ class DesktopWindow(unittest.TestCase):
                          f'WM_ICON_NAME(STRING) = "{TITLE}"')
         self.quit(started)
 
+    def show_result(self, started):
+        """Answers 12 and 250 and waits for the result: a screen that no longer changes, as no
+        cursor blinks on it."""
+        started.type_keys("1", "2", "Return", "2", "5", "0", "Return")
+        def shows_result(lines):
+            return RESULT_LABEL in lines[13] and "280" in lines[13]
+        self.assertTrue(shows_result(started.read_screen(shows_result)))
+
     def test_scale_2_doubles_the_window_and_halved_equals_scale_1(self):
         single = self.start("--scale", "1")
         self.assertEqual(x11.window_geometry(single.window)[2:], (640, 400))
+        self.show_result(single)
         single_capture = x11.capture(single.window)
         self.quit(single)
 
         double = self.start("--scale", "2")
         self.assertEqual(x11.window_geometry(double.window)[2:], (1280, 800))
-        # The cursor blinks, so the two captures agree once they catch the same phase.
-        deadline = time.monotonic() + 10
-        while True:
-            double_capture = x11.capture(double.window)
-            if x11.downscaled(double_capture, 2) == single_capture or time.monotonic() > deadline:
-                break
-            time.sleep(0.05)
+        self.show_result(double)
+        double_capture = x11.capture(double.window)
         self.assertEqual(double_capture[:2], (1280, 800))
         self.assertEqual(x11.downscaled(double_capture, 2), single_capture)
         # Whole-number nearest-neighbour scaling: every 2 x 2 block is one colour.
@@ -202,12 +211,25 @@ class DesktopWindow(unittest.TestCase):
         x11.wait_for_geometry(double.window, lambda g: g[2:] == (1500, 900), timeout_s=2)
         geometry = x11.wait_for_geometry(double.window, lambda g: g[2:] == (1280, 800))
         self.assertEqual(geometry[2:], (1280, 800))
-        double.type_keys("5")
+        # Alt+Enter steps through the full-screen modes and back to the window, at twice the
+        # frame size again.
+        screen = x11.window_geometry("root")[2:]
+        double.type_keys("alt+Return")
+        geometry = x11.wait_for_geometry(double.window, lambda g: g[2:] == screen)
+        self.assertEqual(geometry[2:], screen)
+        double.type_keys("alt+Return", "alt+Return", "alt+Return", "alt+Return")
+        geometry = x11.wait_for_geometry(double.window, lambda g: g[2:] == (1280, 800))
+        self.assertEqual(geometry[2:], (1280, 800))
+        x11.move_onto_screen(double.window, 0, 0)
+        double.type_keys("r", "5")
         lines = double.read_screen(lambda lines: lines[9].rstrip().endswith("? 5"))
         self.assertTrue(lines[9].rstrip().endswith("? 5"), lines[9])
         self.quit(double)
 
     def test_xft_dpi_of_192_gives_scale_2_unless_the_command_line_says(self):
+        # A server with no client left resets, and the resources go with it: hold one open.
+        keeper = x11_direct.Connection()
+        self.addCleanup(keeper.close)
         before = run(["xrdb", "-query"]).stdout
         self.addCleanup(self.restore_resources, before)
         merged = subprocess.run(["xrdb", "-merge"], input="Xft.dpi: 192\n", text=True,

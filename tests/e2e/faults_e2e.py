@@ -6,6 +6,7 @@ case runs on an X server of its own.
 
 import os
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -35,7 +36,8 @@ def start_in_deleted_folder(environment=None):
     parent = tempfile.mkdtemp()
     command = ["sh", "-c", 'cd "$1" && mkdir gone && cd gone && rmdir ../gone && exec "$0"',
                os.environ["POURCENTAGE"], parent]
-    return ProgramWindow(command, TITLE, environment)
+    # The title is set by the statement after the one the error is reported at.
+    return ProgramWindow(command, "Untitled", environment)
 
 
 def process_table():
@@ -160,9 +162,11 @@ class Dialogs(FaultCase):
         x11.answer_dialog(START_ERROR_CAPTION, "Return")
         self.assertEqual(program.read_screen(lambda lines: lines == FRESH_SCREEN),
                          FRESH_SCREEN)
-        # Typed keys would have shown within this time; the screen must stay as it is.
+        # Keys acted on late would have shown within this time, and the first question's row
+        # would never be empty again.
         time.sleep(1)
-        self.assertEqual(program.read_screen(lambda lines: True), FRESH_SCREEN)
+        self.assertEqual(program.read_screen(lambda lines: lines == FRESH_SCREEN),
+                         FRESH_SCREEN)
 
     def test_without_core_fonts_the_box_comes_from_the_next_tool(self):
         self.own_display("-fp", "built-ins")
@@ -173,20 +177,42 @@ class Dialogs(FaultCase):
         self.assertIn("Unhandled Error #51 - pourcentage\n", program.stderr_text())
 
 
+class DialogExecutable(FaultCase):
+    def test_the_box_is_owned_by_the_window_it_is_given_and_answers_by_status(self):
+        self.own_display()
+        owner_process = subprocess.Popen(["xmessage", "-title", "owner", "owner"])
+        self.addCleanup(owner_process.wait)
+        self.addCleanup(owner_process.kill)
+        owner = x11.find_window("owner")
+        dialog_program = os.path.join(os.path.dirname(os.environ["POURCENTAGE"]), DIALOG_NAME)
+        cases = [("yes-no", "Return", 26), ("yes-no", "Escape", 27), ("ok", "Return", 20)]
+        for buttons, key, status in cases:
+            with self.subTest(buttons=buttons, key=key):
+                caption = f"Owned {buttons} {key}"
+                box_process = subprocess.Popen([dialog_program, buttons, "on-top", str(owner),
+                                                str(os.getpid()), caption, "Line: 1\nContinue?"])
+                box = x11.find_window(caption)
+                transient = subprocess.run(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"],
+                                           capture_output=True, text=True).stdout
+                self.assertIn(hex(owner), transient)
+                x11.answer_dialog(caption, key)
+                self.assertEqual(box_process.wait(timeout=10), status)
+
+
 class BadDebuggerPort(FaultCase):
     def test_a_value_that_is_not_a_port_is_one_line_and_no_debugger(self):
         values = ["abc", "-1", "0", "99999", "65536", " 5", "1e9", "1:2",
                   "&H" + "F" * 40]
-        self.own_display()
         for value in values:
             with self.subTest(value=value):
+                self.own_display()
                 environment = dict(os.environ, VELKDEBUGPORT=value)
                 program = self.start(ProgramWindow([os.environ["POURCENTAGE"]], TITLE,
                                                    environment))
                 self.assertEqual(program.read_screen(lambda lines: lines == FRESH_SCREEN,
                                                      NO_DEBUGGER_SCREEN_LIMIT_S),
                                  FRESH_SCREEN)
-                program.type_keys("q")
+                program.close()
                 self.assertEqual(program.wait_for_exit(), 0)
                 self.assertEqual(
                     program.stderr_text(),
