@@ -3,8 +3,8 @@
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
 // I gives it an icon made from an image of two colours, green on the left, red on the right.
 // Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
-// the scan codes of the keyboard device's buttons held down on row 17; the pointer's last raw
-// motion on row 18.
+// the scan codes of the keyboard device's buttons held down on row 17 (blank when none); the
+// pointer's last raw motion on row 18.
 #include "platform/clock.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
@@ -120,12 +120,12 @@ bool is_modifier(KeyCode code) {
 // The scan codes of the keyboard device's buttons that are down, on their row when they change.
 void show_held_scan_codes(std::string& shown) {
     const DeviceRecord& keyboard = device_table[keyboard_device_row];
-    std::string held = "held";
+    std::string held;
     for (int32_t button = 0; button < keyboard.buttons; ++button)
         if (device_button_down(keyboard, button)) held += " " + std::to_string(button);
     if (held == shown) return;
     print_at(held_row, 1, std::string(screen_columns, ' '));
-    print_at(held_row, 1, held);
+    if (!held.empty()) print_at(held_row, 1, "held" + held);
     shown = held;
 }
 

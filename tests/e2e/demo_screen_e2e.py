@@ -98,13 +98,15 @@ class DemoWindow(unittest.TestCase):
 
     def test_key_messages_hold_the_keyboard_devices_buttons_by_scan_code(self):
         self.show_window()
-        x11.hold_keys(self.window, "a", "Control_R")
-        expected = "held 30 285"
+        # Home is an extended key: 256 + its scan code 71. (xdotool sends Control_R together
+        # with Control_L, so the right Ctrl would not show alone.)
+        x11.hold_keys(self.window, "a", "Home")
+        expected = "held 30 327"
         lines = self.read_screen(lambda lines: lines[HELD_ROW - 1].strip() == expected)
         self.assertEqual(lines[HELD_ROW - 1].strip(), expected)
-        x11.release_keys(self.window, "a", "Control_R")
-        lines = self.read_screen(lambda lines: lines[HELD_ROW - 1].strip() == "held")
-        self.assertEqual(lines[HELD_ROW - 1].strip(), "held")
+        x11.release_keys(self.window, "a", "Home")
+        lines = self.read_screen(lambda lines: lines[HELD_ROW - 1].strip() == "")
+        self.assertEqual(lines[HELD_ROW - 1].strip(), "")
 
     def test_raw_pointer_motion_reaches_the_mouse_queue_as_a_distance(self):
         self.show_window()
