@@ -215,7 +215,7 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
 
     page_cells.resize(cell_count);
     copy_shared_bytes(reinterpret_cast<uint8_t*>(page_cells.data()), page.pixels, cell_count * 2);
-    const int32_t phase = (frame_counter.load() >> 3) & 1;
+    const int32_t phase = blink_phase.load();
     const CursorCell cursor = cursor_cell_of(page, rows);
     const CursorCell prev_cursor{prev_cursor_column, prev_cursor_row};
     const bool phase_changed = phase != prev_phase;

@@ -6,10 +6,12 @@
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/process_exit.h"
+#include "runtime/core/thread_wakes.h"
 #include "runtime/core/window_title.h"
 #include "runtime/display/renderer.h"
 #include "runtime/display/window_keys.h"
 #include "runtime/display/window_state.h"
+#include "runtime/input/bios_keyboard_buffer.h"
 
 // GLEW must come before any other OpenGL header.
 #include <GL/glew.h>
@@ -59,6 +61,8 @@ void redisplay_timer(int) {
 // The close button only asks: the display thread decides when the program ends.
 void close_callback() {
     runtime_control.close_requests.fetch_or(close_request_window);
+    display_wake.notify();
+    module_wake.notify();
 }
 
 void initialise_glew() {
@@ -86,8 +90,10 @@ void register_callbacks() {
         const int64_t until_timer_ms = redisplay_due_ms - platform::elapsed_ms();
         const bool woken = platform::wait_for_window_events(
             static_cast<int>(std::max(until_timer_ms, shortest_event_wait_ms)));
-        // Woken by a published frame, or by a thread that asked the process to end.
+        // Woken by a published frame, by the module taking a key while keys wait for room in
+        // the BIOS buffer, or by a thread that asked the process to end.
         if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
+        bios_keyboard_buffer_refill();
         if (woken && glutGetWindow() != 0) glutPostRedisplay();
     }
 }
