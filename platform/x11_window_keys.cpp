@@ -29,6 +29,7 @@ void queue_event(WatchedKeyEvent event) {
     if (write - read_index.load(std::memory_order_acquire) == ring_capacity) return;
     ring[write % ring_capacity] = event;
     write_index.store(write + 1, std::memory_order_release);
+    wake_window_thread(); // the window thread hands the key to the pipeline when it wakes
 }
 
 struct WatchedKeycodes {

@@ -51,7 +51,7 @@ void redisplay_timer(int) {
     if (const std::optional<std::string> title = take_window_title_change(); title && window_exists)
         glutSetWindowTitle(title->c_str());
     deliver_watched_keys();
-    if (window_exists) glutPostRedisplay();
+    if (window_exists && renderer_has_work()) glutPostRedisplay();
     platform::sleep_ms(redisplay_sleep_ms);
     const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());
     const int next_ms = period_ms - static_cast<int>(redisplay_sleep_ms);
@@ -94,7 +94,8 @@ void register_callbacks() {
         // the BIOS buffer, or by a thread that asked the process to end.
         if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
         bios_keyboard_buffer_refill();
-        if (woken && glutGetWindow() != 0) glutPostRedisplay();
+        deliver_watched_keys();
+        if (woken && glutGetWindow() != 0 && renderer_has_work()) glutPostRedisplay();
     }
 }
 
