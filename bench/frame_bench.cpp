@@ -78,7 +78,7 @@ void BM_CursorPhaseFrame(benchmark::State& state) {
     build_frame();
     show_newest_frame();
     for (auto _ : state) {
-        frame_counter += 8;
+        blink_phase ^= 1;
         build_frame();
         show_newest_frame();
     }

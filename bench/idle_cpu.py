@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Whole-program figure: the processor time each thread of a running program uses while its
-screen stays still, over a measured span, as a share of one core.
+"""Whole-program figure: the processor time a running program uses while it rests, at each
+state it rests in (the calculator: its first question, its second question and the key loop
+after the result), over a measured span each, as a share of one core.
 
-    DISPLAY=:n python3 bench/idle_cpu.py build/bench/demo_screen [seconds]
+    DISPLAY=:n python3 bench/idle_cpu.py build/release/pourcentage [seconds]
 
-The program is started and left to settle for 3 s, then every thread's user
-and system time is read from /proc before and after the span. The display thread and the
-window thread (the process's first thread) are the ones the runtime must keep cheap; the
-module thread runs the program's own loop and is listed but not counted. A second total adds
-the timer thread and the threads of the GL driver (Mesa's llvmpipe draws the window's frames
-on worker threads of its own unless LP_NUM_THREADS=0), which also wake for the runtime."""
+The program is started; at each state the keys that lead there are typed, the program is left
+to settle for 3 s, then every thread's user and system time is read from /proc before and
+after the span. The figure that counts is the whole process: every thread, the GL driver's
+too (Mesa's llvmpipe draws the window's frames on worker threads of its own unless
+LP_NUM_THREADS=0). Each thread's share is listed by name."""
 
 import os
 import sys
@@ -39,39 +39,40 @@ def thread_times(pid):
     return times
 
 
+def measure(pid, span_s):
+    """{thread id: (name, share of one core in %)} over span_s seconds."""
+    before = thread_times(pid)
+    started = time.monotonic()
+    time.sleep(span_s)
+    after = thread_times(pid)
+    elapsed = time.monotonic() - started
+    return {tid: (name, 100.0 * (seconds - before.get(tid, (name, 0.0))[1]) / elapsed)
+            for tid, (name, seconds) in after.items()}
+
+
+def report(state, pid, shares, span_s):
+    print(f"== {state}")
+    print(f"{'thread':<16}{'cpu % of one core':>20}")
+    for tid, (name, share) in sorted(shares.items()):
+        print(f"{'window' if tid == pid else name:<16}{share:>19.2f}%")
+    total = sum(share for _, share in shares.values())
+    print(f"whole process at {state}: {total:.2f}% of one core over {span_s:.0f} s "
+          f"(target: under 1%)")
+
+
 def main():
     program = sys.argv[1]
     span_s = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
     profile, started_program = start_program(program, f"{os.getpid()}")
     pid = started_program.process.pid
     try:
-        if profile.to_steady_state:
-            x11.type_keys(started_program.window, *profile.to_steady_state)
-        time.sleep(SETTLE_S)
-        before = thread_times(pid)
-        started = time.monotonic()
-        time.sleep(span_s)
-        after = thread_times(pid)
-        elapsed = time.monotonic() - started
+        for state, keys in profile.resting_states:
+            if keys:
+                x11.type_keys(started_program.window, *keys)
+            time.sleep(SETTLE_S)
+            report(state, pid, measure(pid, span_s), span_s)
     finally:
         started_program.stop()
-
-    print(f"{'thread':<16}{'cpu % of one core':>20}")
-    counted = 0.0
-    all_but_module = 0.0
-    for tid, (name, seconds) in sorted(after.items()):
-        share = 100.0 * (seconds - before.get(tid, (name, 0.0))[1]) / elapsed
-        is_window_thread = tid == pid
-        label = "window" if is_window_thread else name
-        if is_window_thread or name == "display":
-            counted += share
-        if name != "module":
-            all_but_module += share
-        print(f"{label:<16}{share:>19.2f}%")
-    print(f"display + window threads: {counted:.2f}% of one core over {elapsed:.1f} s "
-          f"(target: under 2%)")
-    print(f"every thread but the module (timer and GL driver threads too): "
-          f"{all_but_module:.2f}%")
 
 
 if __name__ == "__main__":

@@ -17,8 +17,9 @@ class Profile:
     title: str
     echo_row: int
     keys: list
-    # Keys that bring the program to its steady state (the calculator's key loop).
-    to_steady_state: list
+    # The states a program rests in, in the order it reaches them: (name, keys typed to get
+    # there from the state before).
+    resting_states: list
 
 
 def profile_for(program, tag):
@@ -27,9 +28,11 @@ def profile_for(program, tag):
     first question's row: a digit is echoed, Backspace takes it away again."""
     if os.path.basename(program) == "pourcentage":
         return Profile([program], CALCULATOR_TITLE, 10, ["1", "BackSpace"],
-                       ["1", "0", "Return", "1", "0", "0", "Return"])
+                       [("first question", []),
+                        ("second question", ["1", "0", "Return"]),
+                        ("result key loop", ["1", "0", "0", "Return"])])
     return Profile([program, tag], f"Pourcentage demo {tag}", 13,
-                   list("abcdefghijklmnopqrstuvwxyz"), [])
+                   list("abcdefghijklmnopqrstuvwxyz"), [("still screen", [])])
 
 
 def start_program(program, tag):

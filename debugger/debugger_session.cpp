@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/window_front.h"
 #include "runtime/core/control.h"
+#include "runtime/core/thread_wakes.h"
 #include "runtime/input/key_reading.h"
 
 namespace {
@@ -34,6 +35,7 @@ void stop_debugging(DebuggerState& state, Farewell farewell) {
 
 void pause_timer_events(DebuggerState& state) {
     runtime_control.timer_pause.store(1);
+    timer_wake.notify();
     // The timer thread has ended once shutdown has begun, and would never answer.
     while (runtime_control.timer_pause.load() != 2 && runtime_control.stop_requested.load() == 0)
         platform::sleep_ms(timer_answer_poll_ms);
@@ -42,6 +44,7 @@ void pause_timer_events(DebuggerState& state) {
 
 void resume_timer_events(DebuggerState& state) {
     runtime_control.timer_pause.store(0);
+    timer_wake.notify();
     state.timers_paused = false;
 }
 

@@ -50,6 +50,7 @@ EventRing<RawInputEvent, 1024> raw_input;
 
 void queue_event(WatchedKeyEvent event) {
     watched_keys.put(event);
+    wake_window_thread(); // the window thread hands the key to the pipeline when it wakes
 }
 
 // The first two valuators of a raw motion event, x and y, when the device reported them.

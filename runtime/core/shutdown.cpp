@@ -5,17 +5,23 @@
 #include "platform/clock.h"
 #include "runtime/core/control.h"
 #include "runtime/core/process_exit.h"
+#include "runtime/core/thread_wakes.h"
+
+#include <chrono>
 
 namespace {
 constexpr int32_t all_threads_stopped = thread_exit_module_parked | thread_exit_timer_ended;
-constexpr int64_t shutdown_poll_ms = 16;
+constexpr auto shutdown_poll_period = std::chrono::milliseconds(16);
 } // namespace
 
 void run_shutdown() {
     runtime_control.stop_requested.store(1);
     runtime_control.event_pending.store(1);
+    module_wake.notify();
+    timer_wake.notify();
+    // The module thread and the timer thread wake this (display) thread as they stop.
     while (runtime_control.thread_exit_bits.load() != all_threads_stopped)
-        platform::sleep_ms(shutdown_poll_ms);
+        display_wake.wait_for(shutdown_poll_period);
     // The program's connections are closed; the debugger's belongs to the debugger client, not
     // to the program, and ends with the process.
     close_all_handles();

@@ -3,6 +3,7 @@
 
 #include "runtime/core/control.h"
 #include "runtime/core/event_check.h"
+#include "runtime/screen/shared_cells.h"
 #include "runtime/values/string_desc.h"
 
 #include <limits>
@@ -71,6 +72,7 @@ void run_statements(const ModuleProgram& program) {
 
         const Flow flow = statement.run();
         temp_cleanup(temp_base, 0);
+        announce_page_writes();
         if (runtime_control.event_pending.load() != 0)
             after_statement_events(statement.line, program);
 

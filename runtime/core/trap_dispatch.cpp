@@ -3,6 +3,7 @@
 
 #include "runtime/core/device_table.h"
 #include "runtime/core/event_check.h"
+#include "runtime/core/thread_wakes.h"
 #include "runtime/core/timers.h"
 #include "runtime/input/key_pipeline.h"
 #include "runtime/input/key_traps.h"
@@ -85,6 +86,7 @@ void dispatch_timers() {
         if (const TrapHandlerDispatch dispatch = handler_dispatch.load())
             dispatch(timer.handler_id.load(), timer.handler_argument);
         timer.pending.store(0);
+        timer_wake.notify(); // the timer runs again: its next due time is counted from now
         // A wait_for_key in progress ends early once a timer handler has run.
         key_seen.store(1);
     }

@@ -135,6 +135,7 @@ bool build_into_a_slot() {
         return false;
     }
     slot->order = frame_order_counter.fetch_add(1);
+    slot->based_on_order = 0;
     ImageRecord* page = display_page_record();
     if (page != nullptr && build_page(*page, *slot))
         publish(*slot);

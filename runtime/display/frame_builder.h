@@ -14,8 +14,14 @@ inline std::atomic<int32_t> force_full_frame{0};
 // shown, so an unchanged page is never rebuilt.
 inline std::atomic<int32_t> software_layer_order{1};
 // Incremented by the display thread on every frame pass, whether or not a frame is built.
-// Bit 3 is the blink and cursor phase: it flips every 8 frame passes (about 256 ms).
 inline std::atomic<uint32_t> frame_counter{0};
+// The blink and cursor phase, 0 or 1: it turns every 256 ms of the elapsed-time clock, however
+// often frames are built. The display thread sets it before each frame.
+inline constexpr int64_t blink_half_period_ms = 256;
+inline std::atomic<int32_t> blink_phase{0};
+constexpr int32_t blink_phase_at(int64_t elapsed_ms) {
+    return static_cast<int32_t>((elapsed_ms / blink_half_period_ms) & 1);
+}
 // Size in pixels of the last frame begun; the renderer maps mouse positions with it.
 inline std::atomic<int32_t> built_frame_width{0};
 inline std::atomic<int32_t> built_frame_height{0};

@@ -189,8 +189,19 @@ bool copy_previous_frame(FrameSlot& slot) {
         return false;
     std::memcpy(slot.pixels, previous->pixels,
                 static_cast<std::size_t>(slot.width) * slot.height * sizeof(uint32_t));
+    slot.based_on_order = previous->order;
     return true;
 }
+
+// The text rows a frame redrew, first to last; empty while none was.
+struct RedrawnRows {
+    int32_t first = -1;
+    int32_t last = -1;
+    void add(int32_t row) {
+        if (first < 0) first = row;
+        last = row;
+    }
+};
 
 } // namespace
 
@@ -215,7 +226,7 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
 
     page_cells.resize(cell_count);
     copy_shared_bytes(reinterpret_cast<uint8_t*>(page_cells.data()), page.pixels, cell_count * 2);
-    const int32_t phase = (frame_counter.load() >> 3) & 1;
+    const int32_t phase = blink_phase.load();
     const CursorCell cursor = cursor_cell_of(page, rows);
     const CursorCell prev_cursor{prev_cursor_column, prev_cursor_row};
     const bool phase_changed = phase != prev_phase;
@@ -247,6 +258,7 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
         incremental = false;
     }
 
+    RedrawnRows redrawn;
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             const std::size_t index = static_cast<std::size_t>(row) * columns + column;
@@ -260,11 +272,18 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
             }
             kept_cells[index] = cell;
             draw_cell(frame, column, row, cell);
+            redrawn.add(row);
         }
     }
     prev_phase = phase;
     prev_cursor_column = cursor.column;
     prev_cursor_row = cursor.row;
+    // A turn of the blink phase with nothing blinking on the screen changes no pixel.
+    if (incremental && redrawn.first < 0) return false;
+    slot.changed_first_row = incremental ? redrawn.first * cell_height : 0;
+    slot.changed_row_count =
+        incremental ? (redrawn.last - redrawn.first + 1) * cell_height : slot.height;
+    if (!incremental) slot.based_on_order = 0;
     return true;
 }
 

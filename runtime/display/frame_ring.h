@@ -25,6 +25,12 @@ struct FrameSlot {
     int32_t width = 0;
     int32_t height = 0;
     int32_t capacity = 0; // bytes allocated at pixels
+    // The frame was made from the finished frame of this order (0: drawn whole) by redrawing
+    // only the pixel rows changed_first_row .. changed_first_row + changed_row_count - 1, so
+    // a renderer that shows that frame need upload only those rows.
+    int64_t based_on_order = 0;
+    int32_t changed_first_row = 0;
+    int32_t changed_row_count = 0;
 };
 
 inline std::array<FrameSlot, 3> frame_slots;
@@ -38,6 +44,8 @@ inline void reset_frame_slots() {
         slot.order = 0;
         slot.pixels = nullptr;
         slot.width = slot.height = slot.capacity = 0;
+        slot.based_on_order = 0;
+        slot.changed_first_row = slot.changed_row_count = 0;
         slot.state.store(frame_slot_free);
     }
 }

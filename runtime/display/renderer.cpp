@@ -32,6 +32,7 @@ std::optional<int> last_drawn_slot;
 int64_t last_drawn_frame_order = -1;
 bool projection_set = false;
 int64_t software_frame_texture = 0;
+int64_t software_frame_texture_order = 0; // the frame the texture holds; 0: none known
 uint32_t black_texture = 0;
 
 PixelSize window_size() {
@@ -130,9 +131,13 @@ void draw_software_frame(const FrameSlot& slot, int slot_index, const Destinatio
                          int pass) {
     // A new frame of the same size is loaded into the texture in place: making a texture
     // afresh allocates and clears its storage first, the larger part of a frame's cost.
+    // A frame made from the one the texture holds loads only the rows it redrew.
     if (last_drawn_slot != slot_index && software_frame_texture != 0) {
-        const bool refilled =
-            refill_hardware_image(software_frame_texture, slot.pixels, slot.width, slot.height);
+        const bool rows_only =
+            slot.based_on_order != 0 && slot.based_on_order == software_frame_texture_order;
+        const bool refilled = refill_hardware_image(
+            software_frame_texture, slot.pixels, slot.width, slot.height,
+            rows_only ? slot.changed_first_row : 0, rows_only ? slot.changed_row_count : slot.height);
         forget_draw_state();
         if (!refilled) {
             free_hardware_image(software_frame_texture);
@@ -141,6 +146,7 @@ void draw_software_frame(const FrameSlot& slot, int slot_index, const Destinatio
     }
     if (software_frame_texture == 0)
         software_frame_texture = create_hardware_image(slot.pixels, slot.width, slot.height);
+    software_frame_texture_order = software_frame_texture != 0 ? slot.order.load() : 0;
     if (software_frame_texture == 0) {
         alert_text("Invalid software_screen_hardware_frame!!");
         return;
@@ -233,6 +239,11 @@ void draw_frame() {
 }
 
 } // namespace
+
+bool renderer_has_work() {
+    return last_frame_order.load() != last_drawn_frame_order || fullscreen_request_pending() ||
+           window_state.redraw_requested.load() != 0;
+}
 
 void display_callback() {
     if (drawing) return;

@@ -5,5 +5,10 @@
 // out a pending full-screen request and draws the frame. Window thread only.
 void display_callback();
 
+// True when the window needs drawing: a frame was published since the last one drawn, or a
+// redraw or full-screen change was asked for. Posting a redisplay without need is not free:
+// the GL driver wakes its worker threads for every display callback. Window thread only.
+bool renderer_has_work();
+
 // FreeGLUT's reshape callback: records the new client size.
 void reshape_callback(int width, int height);

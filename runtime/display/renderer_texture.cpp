@@ -99,14 +99,18 @@ int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t hei
     return row;
 }
 
-bool refill_hardware_image(int64_t row, const uint32_t* pixels, int32_t width, int32_t height) {
+bool refill_hardware_image(int64_t row, const uint32_t* pixels, int32_t width, int32_t height,
+                           int32_t first_row, int32_t row_count) {
     const HardwareImage* image = hardware_image(row);
     if (image == nullptr || image->storage != texture_exact || image->width != width ||
-        image->height != height)
+        image->height != height || first_row < 0 || row_count < 0 ||
+        first_row + row_count > height)
         return false;
     clear_gl_errors();
     glBindTexture(GL_TEXTURE_2D, image->texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    if (row_count > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row, width, row_count, GL_BGRA,
+                        GL_UNSIGNED_BYTE, pixels + static_cast<std::ptrdiff_t>(first_row) * width);
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -30,8 +30,10 @@ int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t hei
 
 // Window thread only. Loads new pixels of the image's own size into its texture in place, so
 // a frame of the same size costs no new texture storage; false (nothing changed) when the
-// sizes differ or the texture is not stored at its exact size.
-bool refill_hardware_image(int64_t row, const uint32_t* pixels, int32_t width, int32_t height);
+// sizes differ or the texture is not stored at its exact size. Only the pixel rows
+// first_row .. first_row + row_count - 1 are loaded: the rest of the texture already holds them.
+bool refill_hardware_image(int64_t row, const uint32_t* pixels, int32_t width, int32_t height,
+                           int32_t first_row, int32_t row_count);
 
 // Window thread only. Deletes the texture and frees the row.
 void free_hardware_image(int64_t row);

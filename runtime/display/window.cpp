@@ -6,6 +6,7 @@
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/process_exit.h"
+#include "runtime/core/thread_wakes.h"
 #include "runtime/core/window_title.h"
 #include "runtime/display/renderer.h"
 #include "runtime/display/window_hooks.h"
@@ -13,6 +14,7 @@
 #include "runtime/display/window_mouse.h"
 #include "runtime/display/window_scale.h"
 #include "runtime/display/window_state.h"
+#include "runtime/input/bios_keyboard_buffer.h"
 #include "runtime/input/lock_keys.h"
 
 // GLEW must come before any other OpenGL header.
@@ -60,7 +62,7 @@ void redisplay_timer(int) {
     deliver_raw_input();
     // The lock states the display thread last polled: the key stores are written here only.
     apply_reported_lock_states();
-    if (window_exists) glutPostRedisplay();
+    if (window_exists && renderer_has_work()) glutPostRedisplay();
     platform::sleep_ms(redisplay_sleep_ms);
     const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());
     const int next_ms = period_ms - static_cast<int>(redisplay_sleep_ms);
@@ -70,6 +72,8 @@ void redisplay_timer(int) {
 // The close button only asks: the display thread decides when the program ends.
 void close_callback() {
     runtime_control.close_requests.fetch_or(close_request_window);
+    display_wake.notify();
+    module_wake.notify();
 }
 
 void initialise_glew() {
@@ -99,9 +103,12 @@ void register_callbacks() {
         const int64_t until_timer_ms = redisplay_due_ms - platform::elapsed_ms();
         const bool woken = platform::wait_for_window_events(
             static_cast<int>(std::max(until_timer_ms, shortest_event_wait_ms)));
-        // Woken by a published frame, or by a thread that asked the process to end.
+        // Woken by a published frame, by the module taking a key while keys wait for room in
+        // the BIOS buffer, or by a thread that asked the process to end.
         if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
-        if (woken && glutGetWindow() != 0) glutPostRedisplay();
+        bios_keyboard_buffer_refill();
+        deliver_watched_keys();
+        if (woken && glutGetWindow() != 0 && renderer_has_work()) glutPostRedisplay();
     }
 }
 

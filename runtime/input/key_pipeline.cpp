@@ -2,6 +2,7 @@
 #include "runtime/input/key_pipeline.h"
 
 #include "runtime/core/control.h"
+#include "runtime/core/thread_wakes.h"
 #include "runtime/input/bios_keyboard_buffer.h"
 #include "runtime/input/fullscreen_key.h"
 #include "runtime/input/held_keys.h"
@@ -178,6 +179,8 @@ void request_close(int32_t request_bit) {
     } else {
         runtime_control.exit_now.store(1);
     }
+    display_wake.notify();
+    module_wake.notify();
 }
 
 // Pause halts the module at its next statement; the next key press resumes it and is used up.
@@ -365,6 +368,7 @@ void key_down(KeyCode code) {
     if (code == 0) code = kc::code_zero;
     press(code);
     key_seen.store(1);
+    module_wake.notify();
 }
 
 void key_up(KeyCode code) {

@@ -9,13 +9,45 @@
 #include "runtime/input/key_hit_queue.h"
 #include "runtime/input/key_pipeline.h"
 #include "runtime/input/port60_buffer.h"
+#include "runtime/input/wait_for_module_event.h"
 #include "runtime/values/string_desc.h"
 
+#include <chrono>
 #include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A program that reads keys in a loop with nothing else to do would keep a core busy. An empty
+// read that comes this soon after the previous empty read is taken for such a loop.
+constexpr auto idle_poll_gap = std::chrono::microseconds(200);
+// Such a read waits for the next key, a timer, a stop or close request, at most this long: a
+// debugger message is read by the next statement's hook, at most this late.
+constexpr auto idle_poll_wait = std::chrono::milliseconds(4);
+
+Clock::time_point last_empty_read{};
+
+// Called after an empty read; true when it waited, so the read is worth trying again.
+bool wait_when_polled_idly() {
+    const Clock::time_point now = Clock::now();
+    const bool back_to_back = now - last_empty_read < idle_poll_gap;
+    bool waited = false;
+    if (back_to_back && runtime_control.event_pending.load() == 0 &&
+        runtime_control.stop_requested.load() == 0) {
+        wait_for_module_event(idle_poll_wait);
+        waited = true;
+    }
+    last_empty_read = Clock::now();
+    return waited;
+}
+
+} // namespace
 
 KeyText take_key_text() {
     if (runtime_control.pending_error.load() != 0) return {};
-    const auto key = bios_keyboard_buffer_take();
+    auto key = bios_keyboard_buffer_take();
+    if (!key && wait_when_polled_idly()) key = bios_keyboard_buffer_take();
     if (!key) return {};
     if (key->character != 0 || key->scan_code == 0) return {{key->character, 0}, 1};
     return {{0, key->scan_code}, 2};
@@ -29,7 +61,8 @@ StringDesc* read_key_string() {
 }
 
 KeyCode read_key_hit() {
-    const auto hit = key_hit_queue_take();
+    auto hit = key_hit_queue_take();
+    if (!hit && wait_when_polled_idly()) hit = key_hit_queue_take();
     if (!hit) return 0;
     last_key_hit = hit->code;
     return hit->code;
@@ -55,7 +88,7 @@ void wait_for_key(int32_t seconds, bool seconds_given) {
                 return;
             }
         }
-        platform::sleep_ms(slice_ms);
+        wait_for_module_event(std::chrono::milliseconds(slice_ms));
     }
 }
 

@@ -4,20 +4,27 @@
 #include "platform/clock.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/thread_wakes.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/input/line_input_parts.h"
+#include "runtime/input/wait_for_module_event.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/shared_cells.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/values/string_desc.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
 
 using namespace line_input_parts;
 
-constexpr int64_t key_poll_ms = 10;
+// The editor sleeps until a key arrives or a stop is requested; it looks again at least this
+// often, and whenever the pixel-page input cursor is due to blink.
+constexpr int64_t longest_key_wait_ms = 100;
+constexpr int64_t cursor_blink_ms = 512;
 constexpr int64_t frame_poll_ms = 1;
 constexpr std::size_t tab_stop = 8;
 
@@ -86,6 +93,13 @@ void settle_line(LineEditor& editor) {
     editor.accepted_length = editor.text.size();
 }
 
+// Sleeps until a key arrives, a stop is requested or the input cursor's blink turns.
+void wait_for_line_key_event() {
+    const int64_t now_ms = platform::elapsed_ms();
+    const int64_t to_blink_ms = cursor_blink_ms - now_ms % cursor_blink_ms;
+    wait_for_module_event(std::chrono::milliseconds(std::min(to_blink_ms, longest_key_wait_ms)));
+}
+
 // The next one-byte key, or nothing when the runtime is stopping. Extended keys are skipped.
 std::optional<uint8_t> wait_for_line_key(LineEditor& editor, uint32_t temp_base) {
     for (;;) {
@@ -96,10 +110,10 @@ std::optional<uint8_t> wait_for_line_key(LineEditor& editor, uint32_t temp_base)
             --editor.pending_spaces;
             key = ' ';
         } else {
-            platform::sleep_ms(key_poll_ms);
             if (const StringDesc* typed = read_key_string(); typed->length == 1)
                 key = typed->text[0];
             temp_cleanup(temp_base);
+            if (!key && !stop_requested()) wait_for_line_key_event();
         }
         if (stop_requested()) return std::nullopt;
         if (key) {
@@ -133,6 +147,7 @@ void act_on_key(LineEditor& editor, uint8_t key) {
 // answer, so the wait stops there.
 void show_one_more_frame() {
     runtime_control.auto_display.store(auto_display_one_more_frame);
+    display_wake.notify();
     while (runtime_control.auto_display.load() == auto_display_one_more_frame &&
            runtime_control.display_thread_started.load() != 0 && !stop_requested())
         platform::sleep_ms(frame_poll_ms);

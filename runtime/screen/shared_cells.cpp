@@ -1,6 +1,8 @@
 // Relaxed atomic copies and fills of shared page storage, a word at a time.
 #include "runtime/screen/shared_cells.h"
 
+#include "runtime/core/thread_wakes.h"
+
 #include <cstring>
 
 namespace {
@@ -80,4 +82,10 @@ void fill_shared_cells(uint8_t* first, uint16_t cell, std::size_t cell_count) {
         store_word(first + 2 * done, four_cells);
     for (; done < cell_count; ++done)
         store_shared(cells[done], cell);
+}
+
+void announce_page_writes() {
+    if (!pages_written.load(std::memory_order_relaxed)) return;
+    pages_written.store(false, std::memory_order_relaxed);
+    display_wake.notify();
 }

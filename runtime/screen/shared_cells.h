@@ -5,13 +5,23 @@
 #include <cstddef>
 #include <cstdint>
 
+// Set by every store into page storage and cleared by announce_page_writes. A relaxed store
+// costs no more than the page store itself, so pages can be written cell by cell.
+inline std::atomic<bool> pages_written{false};
+
 // The frame builder reads every word of the shown page with relaxed atomic loads (whole
 // aligned 64-bit words where it can), so the module thread stores them with relaxed atomic
 // stores. Only the module thread writes, so it may read its own pages with plain loads.
 template <typename T>
 void store_shared(T& word, T value) {
     std::atomic_ref<T>(word).store(value, std::memory_order_relaxed);
+    pages_written.store(true, std::memory_order_relaxed);
 }
+
+// Module thread, after a statement and before it waits: wakes the display thread when pages
+// were written since the last call. The wake-up is a release the display thread acquires, so
+// the frame it then builds sees every store made before it.
+void announce_page_writes();
 
 // memmove of byte_count bytes into shared storage: aligned 64-bit words, single bytes at the
 // edges, copied in the direction that keeps an overlapping source intact.

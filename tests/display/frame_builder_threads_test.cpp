@@ -61,7 +61,7 @@ TEST_F(FrameBuilderThreadsTest, IncrementalFramesStayExactWhileTheModuleWrites) 
     std::thread builder([&] {
         while (!stop_others.load()) {
             build_frame();
-            frame_counter.fetch_add(1);
+            blink_phase.store(static_cast<int32_t>(frame_counter.fetch_add(1) >> 3 & 1));
         }
     });
 

@@ -24,6 +24,7 @@ class FramePage : public StartupScreen {
         runtime_control.blink_mode = 1;
         runtime_control.console_only = 0;
         frame_counter = 0;
+        blink_phase = 0;
         software_layer_order = 1;
         force_full_frame = 0;
     }
@@ -38,7 +39,7 @@ class FramePage : public StartupScreen {
             .store(static_cast<uint16_t>(character | attribute << 8), std::memory_order_relaxed);
     }
 
-    static void set_phase(int phase) { frame_counter = phase != 0 ? 8 : 0; }
+    static void set_phase(int phase) { blink_phase = phase; }
 
     // Builds a frame; the slot it published, or null when the builder produced none.
     static FrameSlot* build() {

@@ -152,6 +152,24 @@ class Calculator(unittest.TestCase):
         paused_then_resumed[9] = row(PERCENTAGE_PROMPT + "5")
         self.assert_screen(paused_then_resumed)
 
+    def test_a_burst_of_200_keys_at_each_question_loses_none(self):
+        # Each burst types far more keys than the 15-key BIOS buffer holds before the line
+        # editor reads them; a digit and Backspace in turn leave only the first digits, so any
+        # key lost (or taken out of order) shows in the answer.
+        def burst(kept_digits):
+            noise = ["7", "BackSpace"] * ((199 - len(kept_digits)) // 2)
+            keys = [*kept_digits, *noise, "Return"]
+            self.assertEqual(len(keys), 200)
+            return keys
+
+        self.program.type_keys(*burst(["5"]), delay_ms=0)
+        after_first = list(FRESH_SCREEN)
+        after_first[9] = row(PERCENTAGE_PROMPT + "5")
+        after_first[11] = row(AMOUNT_PROMPT)
+        self.assert_screen(after_first)
+        self.program.type_keys(*burst(["1", "0", "0"]), delay_ms=0)
+        self.assert_screen(screen_after("5", "100", "  105  euros"))
+
     def test_backspace_after_a_line_that_wrapped(self):
         # The answer starts at column 45: 36 characters fill the row, the rest wraps.
         self.program.type_keys("period", *["0"] * 40)

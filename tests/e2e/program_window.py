@@ -53,8 +53,8 @@ class ProgramWindow:
         """Captures and decodes the window until `until(lines)` holds; the last reading."""
         return x11.read_screen_until(self.window, self.font, until, timeout_s)
 
-    def type_keys(self, *keys):
-        x11.type_keys(self.window, *keys)
+    def type_keys(self, *keys, delay_ms=60):
+        x11.type_keys(self.window, *keys, delay_ms=delay_ms)
 
     def close(self):
         x11.send_close_request(self.window)

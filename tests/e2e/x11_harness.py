@@ -94,10 +94,11 @@ def resize(window, width, height):
     subprocess.run(["xdotool", "windowsize", str(window), str(width), str(height)], check=True)
 
 
-def type_keys(window, *keys):
-    """Gives the window the focus and presses each key (xdotool key names) in turn."""
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "key", "--delay", "60",
-                    *keys], check=True)
+def type_keys(window, *keys, delay_ms=60):
+    """Gives the window the focus and presses each key (xdotool key names) in turn; delay_ms 0
+    sends them in one burst, as a paste does."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "key", "--delay",
+                    str(delay_ms), *keys], check=True)
 
 
 def hold_keys(window, *keys):

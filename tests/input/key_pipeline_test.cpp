@@ -147,16 +147,35 @@ TEST_F(KeyPipelineTest, HeldKeyRepeatsReachQueueAndBiosBufferButCollapseOnThePor
     EXPECT_EQ(all_port_bytes(), (std::vector<int>{0x1E, 0x9E}));
 }
 
-TEST_F(KeyPipelineTest, TheSixteenthKeyIsLostFromTheBiosBufferButQueued) {
-    for (KeyCode c = 'a'; c < 'a' + 16; ++c)
+TEST_F(KeyPipelineTest, KeysBeyondTheFifteenthWaitInOrderUntilTheBiosBufferHasRoom) {
+    for (KeyCode c = 'a'; c < 'a' + 20; ++c)
         key_down(c);
-    const Pairs bios = all_bios_keys();
+    Pairs bios = all_bios_keys();
     ASSERT_EQ(bios.size(), 15u);
     EXPECT_EQ(bios.front(), Pair('a', 0x1E));
     EXPECT_EQ(bios.back().first, 'o');
     const auto hits = all_key_hit_codes();
-    ASSERT_EQ(hits.size(), 16u);
-    EXPECT_EQ(hits.back(), 'p');
+    ASSERT_EQ(hits.size(), 20u);
+    EXPECT_EQ(hits.back(), 't');
+
+    // The window side moves the waiting keys in once the module has read the buffer.
+    bios_keyboard_buffer_refill();
+    key_down('u');
+    bios = all_bios_keys();
+    std::string typed;
+    for (const Pair& key : bios)
+        typed.push_back(static_cast<char>(key.first));
+    EXPECT_EQ(typed, "pqrstu");
+}
+
+TEST_F(KeyPipelineTest, ClearingTheBiosBufferAlsoDropsTheKeysWaitingForRoom) {
+    for (KeyCode c = 'a'; c < 'a' + 18; ++c)
+        key_down(c);
+    bios_keyboard_buffer_clear();
+    bios_keyboard_buffer_refill();
+    EXPECT_TRUE(all_bios_keys().empty());
+    key_down('z');
+    EXPECT_EQ(all_bios_keys(), (Pairs{{'z', 0x2C}}));
 }
 
 TEST_F(KeyPipelineTest, StatusBytesMirrorTheHeldModifiersLocksAndStates) {
