@@ -195,10 +195,9 @@ void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& r
 void draw_frame() {
     const std::optional<int> chosen = take_newest_frame(frame_slots);
     if (!chosen) return;
+    // Every call draws: the window thread asks for one only when renderer_has_work, and
+    // FreeGLUT calls it when the window was exposed (moved, uncovered) and lost its pixels.
     const int64_t frame_order = last_frame_order.load();
-    if (chosen == last_drawn_slot && frame_order == last_drawn_frame_order &&
-        !fullscreen_request_pending() && window_state.redraw_requested.load() == 0)
-        return;
 
     const FrameSlot& slot = frame_slots[*chosen];
     const PixelSize frame{slot.width, slot.height};
