@@ -128,9 +128,10 @@ void draw_software_frame(const FrameSlot& slot, int slot_index, const Destinatio
     if (last_drawn_slot != slot_index && software_frame_texture != 0) {
         const bool rows_only =
             slot.based_on_order != 0 && slot.based_on_order == software_frame_texture_order;
-        const bool refilled = refill_hardware_image(
-            software_frame_texture, slot.pixels, slot.width, slot.height,
-            rows_only ? slot.changed_first_row : 0, rows_only ? slot.changed_row_count : slot.height);
+        const bool refilled =
+            refill_hardware_image(software_frame_texture, slot.pixels, slot.width, slot.height,
+                                  rows_only ? slot.changed_first_row : 0,
+                                  rows_only ? slot.changed_row_count : slot.height);
         forget_draw_state();
         if (!refilled) {
             free_hardware_image(software_frame_texture);
