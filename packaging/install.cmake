@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 # Every program a user's system needs; a helper program the calculator starts belongs here too.
-set(installed_programs pourcentage)
+set(installed_programs pourcentage pourcentage-dialog)
 install(TARGETS ${installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pourcentage.desktop

@@ -1,6 +1,6 @@
 // Writes the built-in window icon pictures (16 and 32 pixels) as PAM files, RGB with alpha,
 // into the folder named on the command line; the build turns them into the installed icons.
-#include "runtime/core/window_icon.h"
+#include "runtime/core/icon_images.h"
 
 #include <cstdio>
 #include <span>

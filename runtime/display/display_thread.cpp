@@ -14,8 +14,8 @@
 #include "runtime/display/frame_ring.h"
 #include "runtime/input/lock_keys.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 

@@ -135,9 +135,10 @@ void draw_software_frame(const FrameSlot& slot, int slot_index, const Destinatio
     if (last_drawn_slot != slot_index && software_frame_texture != 0) {
         const bool rows_only =
             slot.based_on_order != 0 && slot.based_on_order == software_frame_texture_order;
-        const bool refilled = refill_hardware_image(
-            software_frame_texture, slot.pixels, slot.width, slot.height,
-            rows_only ? slot.changed_first_row : 0, rows_only ? slot.changed_row_count : slot.height);
+        const bool refilled =
+            refill_hardware_image(software_frame_texture, slot.pixels, slot.width, slot.height,
+                                  rows_only ? slot.changed_first_row : 0,
+                                  rows_only ? slot.changed_row_count : slot.height);
         forget_draw_state();
         if (!refilled) {
             free_hardware_image(software_frame_texture);
@@ -214,10 +215,9 @@ void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& r
 void draw_frame() {
     const std::optional<int> chosen = take_newest_frame(frame_slots);
     if (!chosen) return;
+    // Every call draws: the window thread asks for one only when renderer_has_work, and
+    // FreeGLUT calls it when the window was exposed (moved, uncovered) and lost its pixels.
     const int64_t frame_order = last_frame_order.load();
-    if (chosen == last_drawn_slot && frame_order == last_drawn_frame_order &&
-        !fullscreen_request_pending() && window_state.redraw_requested.load() == 0)
-        return;
 
     const FrameSlot& slot = frame_slots[*chosen];
     const PixelSize frame{slot.width, slot.height};

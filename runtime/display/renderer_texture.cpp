@@ -103,14 +103,13 @@ bool refill_hardware_image(int64_t row, const uint32_t* pixels, int32_t width, i
                            int32_t first_row, int32_t row_count) {
     const HardwareImage* image = hardware_image(row);
     if (image == nullptr || image->storage != texture_exact || image->width != width ||
-        image->height != height || first_row < 0 || row_count < 0 ||
-        first_row + row_count > height)
+        image->height != height || first_row < 0 || row_count < 0 || first_row + row_count > height)
         return false;
     clear_gl_errors();
     glBindTexture(GL_TEXTURE_2D, image->texture);
     if (row_count > 0)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row, width, row_count, GL_BGRA,
-                        GL_UNSIGNED_BYTE, pixels + static_cast<std::ptrdiff_t>(first_row) * width);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row, width, row_count, GL_BGRA, GL_UNSIGNED_BYTE,
+                        pixels + static_cast<std::ptrdiff_t>(first_row) * width);
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -1,6 +1,7 @@
 // Mouse buttons, wheel and motion from FreeGLUT into the mouse queue and the device table.
 #include "runtime/display/window_mouse.h"
 
+#include "platform/message_box.h"
 #include "runtime/core/device_state.h"
 #include "runtime/core/mouse_queue.h"
 #include "runtime/display/frame_builder.h"
@@ -62,12 +63,26 @@ void follow_with_axes(int x, int y) {
     set_device_axis(*mouse, 1, axis_of(y, rect.top, rect.scale_y, frame.height));
 }
 
+// While a message box is up the window is disabled, as the owner of a modal dialog: presses,
+// wheel steps and motion are dropped; releases still pass, so that no button stays held.
+bool input_disabled() {
+    return platform::message_box_shown();
+}
+
 void button_callback(int button, int state, int x, int y) {
-    mouse_button_event(button, state == GLUT_DOWN, x, y);
+    const bool pressed = state == GLUT_DOWN;
+    if (pressed && input_disabled()) return;
+    mouse_button_event(button, pressed, x, y);
 }
 
 void wheel_callback(int, int direction, int x, int y) {
+    if (input_disabled()) return;
     mouse_wheel_step(direction, x, y);
+}
+
+void motion_callback(int x, int y) {
+    if (input_disabled()) return;
+    mouse_motion_event(x, y);
 }
 
 } // namespace
@@ -93,8 +108,8 @@ void mouse_relative_motion(int dx, int dy) {
 
 void register_mouse_callbacks() {
     glutMouseFunc(button_callback);
-    glutMotionFunc(mouse_motion_event);
-    glutPassiveMotionFunc(mouse_motion_event);
+    glutMotionFunc(motion_callback);
+    glutPassiveMotionFunc(motion_callback);
 }
 
 void register_mouse_wheel_callback() {
