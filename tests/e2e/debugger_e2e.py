@@ -223,9 +223,7 @@ class CalculatorUnderDebugger(unittest.TestCase):
         self.assertEqual(self.wait_for_line("error", after=mark), 28)
         # The box belongs to the program window, so a window manager keeps it above it.
         dialog = x11.find_window_by_title_prefix(ERROR_3_TITLE_PREFIX)
-        transient = subprocess.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"],
-                                   capture_output=True, text=True).stdout
-        self.assertIn(hex(self.window), transient)
+        self.assertEqual(x11.transient_owner(dialog), self.window)
         # Yes continues after the failed return, which is the end of the program.
         x11.answer_dialog(ERROR_3_TITLE_PREFIX, "Return")
         self.assertEqual(self.wait_for("quit", after=mark).value, b"Program ended.")

@@ -15,7 +15,6 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
-import x11_harness as x11  # noqa: E402
 from calculator_e2e import FRESH_SCREEN  # noqa: E402
 from debug_peer import protocol  # noqa: E402
 from own_display import OwnDisplay  # noqa: E402

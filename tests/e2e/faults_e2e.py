@@ -192,9 +192,7 @@ class DialogExecutable(FaultCase):
                 box_process = subprocess.Popen([dialog_program, buttons, "on-top", str(owner),
                                                 str(os.getpid()), caption, "Line: 1\nContinue?"])
                 box = x11.find_window(caption)
-                transient = subprocess.run(["xprop", "-id", str(box), "WM_TRANSIENT_FOR"],
-                                           capture_output=True, text=True).stdout
-                self.assertIn(hex(owner), transient)
+                self.assertEqual(x11.transient_owner(box), owner)
                 x11.answer_dialog(caption, key)
                 self.assertEqual(box_process.wait(timeout=10), status)
 

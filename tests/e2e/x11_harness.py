@@ -54,6 +54,21 @@ def answer_dialog(title_prefix, key, timeout_s=20.0):
     return dialog
 
 
+def transient_owner(window, timeout_s=5.0):
+    """The window's WM_TRANSIENT_FOR, once set (a window is listed, with its title, before its
+    maker sets its other properties and maps it); None when it stays unset."""
+    deadline = time.monotonic() + timeout_s
+    while True:
+        output = subprocess.run(["xprop", "-id", str(window), "WM_TRANSIENT_FOR"],
+                                capture_output=True, text=True).stdout
+        match = re.search(r"window id # (0x[0-9a-f]+)", output)
+        if match:
+            return int(match.group(1), 16)
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(0.05)
+
+
 def window_info(window):
     """xwininfo's description of the window; "root" names the root window."""
     which = ["-root"] if window == "root" else ["-id", str(window)]
