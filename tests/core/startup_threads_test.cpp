@@ -115,6 +115,13 @@ TEST(StartupThreadsDeathTest, CloseRequestStopsTheModuleAndEndsWithStatus0) {
                     runtime_control.close_requests = close_request_window;
                     // The module's waiting loops park once they see stop_requested.
                     wait_until([] { return runtime_control.stop_requested.load() != 0; });
+                    // The shutdown raises event_pending right after stop_requested: give that
+                    // second store a moment instead of reading between the two.
+                    const int64_t give_up_ms = platform::elapsed_ms() + 1000;
+                    wait_until([give_up_ms] {
+                        return runtime_control.event_pending.load() != 0 ||
+                               platform::elapsed_ms() > give_up_ms;
+                    });
                     std::fprintf(stderr, "stop seen, event_pending=%d\n",
                                  runtime_control.event_pending.load());
                     park_module_thread();
