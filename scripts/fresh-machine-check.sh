@@ -67,6 +67,12 @@ mount_system_folders() {
     mount --bind /dev/pts "$root/dev/pts" && mounted+=("$root/dev/pts")
     mount -t tmpfs tmpfs "$root/dev/shm" && mounted+=("$root/dev/shm")
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # A new machine on this network trusts what this one trusts locally (an HTTPS proxy's
+    # authority, say); ca-certificates adds these to the system's list when setup.sh installs it.
+    if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+        mkdir -p "$root/usr/local/share/ca-certificates"
+        cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+    fi
 }
 unmount_system_folders() {
     local index
@@ -82,6 +88,7 @@ in_system() {
     local root=$1
     shift
     chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
+        NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 

@@ -17,8 +17,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end tests: virtual display, real key events, screenshots
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
-    # the debug adapter's tests: the protocol's own client library runs on Node.js
-    nodejs
+    # the debug adapter's tests: the protocol's own client library runs on Node.js, fetched
+    # over HTTPS, which needs the certificate authorities a minimal system lacks
+    nodejs ca-certificates
 )
 
 missing=()
