@@ -4,10 +4,14 @@ request, and repeated captures of a small part of a window into one reused image
 
 import ctypes
 import ctypes.util
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from debug_peer.window_close import XEvent, close_request_event  # noqa: E402
 
 ALL_PLANES = ctypes.c_ulong(-1).value
 Z_PIXMAP = 2
-CLIENT_MESSAGE = 33
 
 
 class _XImage(ctypes.Structure):
@@ -17,17 +21,6 @@ class _XImage(ctypes.Structure):
                 ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
                 ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
-
-
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
 def _load(name):
@@ -50,7 +43,7 @@ class Connection:
         xlib.XInternAtom.restype = ctypes.c_ulong
         xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
         xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                    ctypes.c_long, ctypes.POINTER(_Event)]
+                                    ctypes.c_long, ctypes.POINTER(XEvent)]
         xlib.XStringToKeysym.restype = ctypes.c_ulong
         xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
         xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -85,13 +78,7 @@ class Connection:
     def send_close_request(self, window):
         """What a window manager's close button sends: WM_PROTOCOLS / WM_DELETE_WINDOW; returns
         once the server has passed it on."""
-        event = _Event()
-        event.client.type = CLIENT_MESSAGE
-        event.client.window = window
-        event.client.message_type = self.xlib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
-        event.client.format = 32
-        event.client.data[0] = self.xlib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
-        event.client.data[1] = 0  # CurrentTime
+        event = close_request_event(self.xlib, self.display, window)
         self.xlib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
         self.xlib.XSync(self.display, 0)
 
