@@ -83,7 +83,8 @@ unmount_system_folders() {
 }
 trap unmount_system_folders EXIT
 
-# A clean environment, as a root login on the new machine would have.
+# A clean environment, as a root login on the new machine would have; Node.js is pointed at
+# the system's list of authorities, which holds this network's own (see above).
 in_system() {
     local root=$1
     shift
