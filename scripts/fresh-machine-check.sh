@@ -94,6 +94,7 @@ in_system() {
 }
 
 started=$SECONDS
+commit=$(git rev-parse --short HEAD)
 if [[ ! -f $base/.complete ]]; then
     rm -rf "$base"
     echo "== debootstrap --variant=minbase bookworm from $mirror"
@@ -104,11 +105,11 @@ if [[ ! -f $base/.complete ]]; then
     touch "$base/.complete"
 fi
 
-echo "== copying the base system and cloning $(git rev-parse --short HEAD)"
+echo "== copying the base system and cloning $commit"
 rm -rf "$system" "$plain"
 cp -a "$base" "$system"
 git clone --quiet --no-checkout "$repo" "$system/root/pourcentage"
-git -C "$system/root/pourcentage" checkout --quiet --detach "$(git rev-parse HEAD)"
+git -C "$system/root/pourcentage" checkout --quiet --detach "$commit"
 
 mount_system_folders "$system"
 echo "== the README's test command (log: $log/test.txt)"
@@ -151,7 +152,7 @@ if ((test_status != 0 || run_status != 1 || run_said_no_display == 0 || deb_stat
     [[ -z $version_text ]]; then
     verdict=FAIL
 fi
-echo "fresh-machine check $verdict ($(git rev-parse --short HEAD), ${minutes} min, mirror $mirror):" \
+echo "fresh-machine check $verdict ($commit, ${minutes} min, mirror $mirror):" \
     "test command exit $test_status (${tests_line:-no CTest summary});" \
     "run command without a display exit $run_status$( ((run_said_no_display)) && echo ', said so');" \
     ".deb installed on a bare system: ${version_text:-failed (see $log/package.txt)}"

@@ -12,7 +12,7 @@ packages=(
     # the X server's core fonts, which the dialogs draw with (a new system has none)
     xfonts-base
     # install and package: .desktop check, icon sizes, man page, .deb dependencies
-    desktop-file-utils imagemagick man-db dpkg-dev
+    desktop-file-utils imagemagick man-db dpkg-dev file
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end tests: virtual display, real key events, screenshots
