@@ -148,28 +148,34 @@ const Statement statements[] = {
      [] {
          set_window_icon(0, 0, 0);
          return Flow::next();
-     }},
+     },
+     "_ICON"},
     {3, true, true,
      [] {
          set_window_title(string_view(window_title_text));
          return Flow::next();
-     }},
+     },
+     "1: _TITLE \"Mivorel - version 2.0 - \" + notice$"},
     {5, true, true,
      [] {
          return_push(return_after_start);
          return Flow::go_to(draw_screen_line);
-     }},
+     },
+     "10: GOSUB 360: GOTO 300"},
     {ask_percentage_line, true, true,
      [] {
          ask(10, percentage_question, calculator.percentage);
          return Flow::next();
-     }},
+     },
+     "300: LOCATE 10, 10: PRINT \"votre pourcentage sans virgule : \"; : INPUT percentage"},
     {7, true, true,
      [] {
          ask(12, amount_question, calculator.amount);
          return Flow::next();
-     }},
-    {9, true, true, print_text_statement<14, 10, result_label, true>},
+     },
+     "310: LOCATE 12, 10: PRINT \"votre apport :\"; : INPUT amount"},
+    {9, true, true, print_text_statement<14, 10, result_label, true>,
+     "325: LOCATE 14, 10: PRINT \"vous avez gagner : \""},
     {10, true, true,
      [] {
          locate(14, result_column);
@@ -179,12 +185,15 @@ const Statement statements[] = {
          locate(14, currency_column_after(number_length));
          print_text(currency_text, false);
          return Flow::next();
-     }},
+     },
+     "320: LOCATE 14, 30: PRINT STR$(amount + amount * percentage / 100) + \" \": LOCATE 14, 35 "
+     "(after its space for a number longer than 4 digits): PRINT \" euros\";"},
     {read_key_line, true, true,
      [] {
          string_assign(calculator.key_text, read_key_string());
          return Flow::next();
-     }},
+     },
+     "330: key_text = INKEY$"},
     {13, true, true,
      [] {
          if (key_is("Q") || key_is("q") || key_is_code(escape_key)) {
@@ -192,7 +201,8 @@ const Statement statements[] = {
              exit_program(program.global_var_table, program.local_var_table);
          }
          return Flow::next();
-     }},
+     },
+     "331: IF key_text = \"Q\" OR key_text = \"q\" OR key_text = CHR$(27) THEN CLS: SYSTEM"},
     {14, true, true,
      [] {
          if (key_is("R") || key_is("r")) {
@@ -201,19 +211,31 @@ const Statement statements[] = {
              return Flow::go_to(draw_screen_line);
          }
          return Flow::next();
-     }},
-    {15, true, true, [] { return Flow::go_to(read_key_line); }},
-    {draw_screen_line, true, true, draw_double_line_statement<4>},
-    {18, true, true, draw_double_line_statement<6>},
-    {19, true, true, draw_char_statement<5, 9, double_vertical>},
-    {20, true, true, draw_char_statement<5, 70, double_vertical>},
-    {21, true, true, draw_char_statement<4, 70, double_top_right>},
-    {22, true, true, draw_char_statement<4, 9, double_top_left>},
-    {23, true, true, draw_char_statement<6, 9, double_bottom_left>},
-    {24, true, true, draw_char_statement<6, 70, double_bottom_right>},
-    {25, true, true, print_text_statement<5, 10, banner_text, true>},
-    {26, true, true, print_text_statement<20, 18, quit_help, false>},
-    {27, true, true, print_text_statement<21, 18, again_help, false>},
+     },
+     "332: IF key_text = \"R\" OR key_text = \"r\" THEN CLS: GOSUB 360: GOTO 300"},
+    {15, true, true, [] { return Flow::go_to(read_key_line); }, "333: GOTO 330"},
+    {draw_screen_line, true, true, draw_double_line_statement<4>,
+     "360: FOR column = 9 TO 70: LOCATE 4, column: PRINT CHR$(205): NEXT"},
+    {18, true, true, draw_double_line_statement<6>,
+     "370: FOR column = 9 TO 70: LOCATE 6, column: PRINT CHR$(205): NEXT"},
+    {19, true, true, draw_char_statement<5, 9, double_vertical>,
+     "380: LOCATE 5, 9: PRINT CHR$(186)"},
+    {20, true, true, draw_char_statement<5, 70, double_vertical>,
+     "390: LOCATE 5, 70: PRINT CHR$(186)"},
+    {21, true, true, draw_char_statement<4, 70, double_top_right>,
+     "395: LOCATE 4, 70: PRINT CHR$(187)"},
+    {22, true, true, draw_char_statement<4, 9, double_top_left>,
+     "400: LOCATE 4, 9: PRINT CHR$(201)"},
+    {23, true, true, draw_char_statement<6, 9, double_bottom_left>,
+     "410: LOCATE 6, 9: PRINT CHR$(200)"},
+    {24, true, true, draw_char_statement<6, 70, double_bottom_right>,
+     "420: LOCATE 6, 70: PRINT CHR$(188)"},
+    {25, true, true, print_text_statement<5, 10, banner_text, true>,
+     "430: LOCATE 5, 10: PRINT banner$"},
+    {26, true, true, print_text_statement<20, 18, quit_help, false>,
+     "440: LOCATE 20, 18: PRINT \" Appuyez sur (Q) ou sur la touche (esc) pour quitter\";"},
+    {27, true, true, print_text_statement<21, 18, again_help, false>,
+     "450: LOCATE 21, 18: PRINT \" Appuyez sur (R) pour un nouveau calcul\";"},
     {28, true, true,
      [] {
          // Both calls continue with the first question; an empty stack is reachable only by
@@ -221,7 +243,8 @@ const Statement statements[] = {
          if (return_pop()) return Flow::go_to(ask_percentage_line);
          raise_error(error_number::return_without_gosub);
          return Flow::next();
-     }},
+     },
+     "500: RETURN"},
     // The end of the module: the debugger hears that the program ends, then the end statement.
     {0, false, false,
      []() -> Flow {
@@ -238,4 +261,8 @@ void calculator_main() {
     create_calculator_variables();
     program = {statements, calculator_global_table(), calculator_local_table()};
     run_statements(program);
+}
+
+std::span<const Statement> calculator_statements() {
+    return statements;
 }

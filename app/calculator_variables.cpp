@@ -6,6 +6,7 @@
 #include "runtime/values/string_ops.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -17,14 +18,25 @@ enum GlobalVariable { percentage_entry, amount_entry, key_text_entry, column_ent
 std::array<uint64_t, count> storage_cells{};
 std::array<uint64_t, count> global_cells{};
 
-// How far the debugger may reach into each variable: the single cells' four bytes, and
-// key_text only through its own descriptor.
-constexpr std::array<VariableShape, count> global_shapes{{
-    {VariableKind::plain, sizeof(float)},
-    {VariableKind::plain, sizeof(float)},
-    {VariableKind::string, sizeof(StringDesc)},
-    {VariableKind::plain, sizeof(float)},
+// The debugger may reach the single cells' four bytes, and key_text only through its own
+// descriptor.
+constexpr VariableShape single_shape{VariableKind::plain, sizeof(float)};
+constexpr VariableShape string_shape{VariableKind::string, sizeof(StringDesc)};
+
+constexpr std::array<GlobalVariableInfo, count> global_variables{{
+    {"percentage", "SINGLE", single_shape},
+    {"amount", "SINGLE", single_shape},
+    {"key_text", "STRING", string_shape},
+    {"column", "SINGLE", single_shape},
 }};
+
+constexpr std::array<VariableShape, count> shapes_of_globals() {
+    std::array<VariableShape, count> shapes{};
+    for (std::size_t entry = 0; entry < count; ++entry)
+        shapes[entry] = global_variables[entry].shape;
+    return shapes;
+}
+constexpr std::array<VariableShape, count> global_shapes = shapes_of_globals();
 
 const VariableTableRecord global_table{global_cells.data(), global_shapes.data(), count};
 
@@ -53,6 +65,10 @@ void create_calculator_variables() {
     storage_cells[column_entry] = address_of(calculator.column);
     for (int entry = 0; entry < count; ++entry)
         global_cells[entry] = address_of(&storage_cells[entry]);
+}
+
+std::span<const GlobalVariableInfo> calculator_global_variables() {
+    return global_variables;
 }
 
 VariableTable calculator_global_table() {

@@ -2,6 +2,7 @@
 // and saying goodbye at the program's end.
 #include "debugger/debugger_client.h"
 
+#include "debugger/debugger_command.h"
 #include "debugger/debugger_session.h"
 #include "debugger/debugger_wire.h"
 #include "debugger/rate_limit.h"
@@ -126,6 +127,77 @@ void say_running_without_debugger(const char* reason) {
     std::fprintf(stderr, "the debugger %s; running without the debugger\n", reason);
 }
 
+// One message of the handshake: what ends it ("run", "break", a refusal, a bad list), or nothing
+// while it goes on. Commands that belong to a stopped program are ignored until it is over.
+std::optional<HandshakeEnd> obey_handshake(DebuggerState& state, DebuggerCommand command,
+                                           std::string_view value) {
+    const std::optional<int32_t> number = int32_at(value, 0);
+    using enum DebuggerCommand;
+    switch (command) {
+    case greeting:
+        if (value != "ok") {
+            stop_debugging(state, Farewell::silent);
+            return HandshakeEnd::leave_hook;
+        }
+        return std::nullopt;
+    case line_count:
+        if (number) replace_line_tables(state, *number);
+        return std::nullopt;
+    case breakpoint_count:
+        if (number) state.breakpoint_count = *number;
+        return std::nullopt;
+    case skip_count:
+        if (number) state.skip_count = *number;
+        return std::nullopt;
+    case breakpoint_list:
+    case skip_list: {
+        const bool breakpoints = command == breakpoint_list;
+        if (!mark_listed_lines(breakpoints ? state.breakpoints : state.skip_lines,
+                               breakpoints ? state.breakpoint_count : state.skip_count, value)) {
+            stop_debugging(state, Farewell::communication_error);
+            return HandshakeEnd::leave_hook;
+        }
+        return std::nullopt;
+    }
+    case window_handle:
+        if (const std::optional<int64_t> window = int64_at(value, 0))
+            state.debugger_window = *window;
+        return std::nullopt;
+    case run:
+        if (line_is_marked(state.breakpoints, debug_line)) return HandshakeEnd::handle_line;
+        state.paused = false;
+        return HandshakeEnd::leave_hook;
+    case break_in:
+        state.paused = true;
+        return HandshakeEnd::handle_line;
+    case run_to_line:
+    case step:
+    case step_over:
+    case step_out:
+    case set_next_line:
+    case detach:
+    case set_breakpoint:
+    case clear_breakpoint:
+    case set_skip_line:
+    case clear_skip_line:
+    case clear_all_breakpoints:
+    case clear_all_skips:
+    case call_stack:
+    case current_sub:
+    case get_global_var:
+    case get_local_var:
+    case set_global_address:
+    case set_local_address:
+    case set_global_watchpoint:
+    case set_local_watchpoint:
+    case clear_global_watchpoint:
+    case clear_local_watchpoint:
+    case clear_last_watchpoint:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // Takes messages until "run" or "break". A peer that leaves, a program asked to end, Esc, or a
 // peer that has not said "run" or "break" within the connect time limit lets the program run
 // on without the debugger. Frames already received are taken at once; an idle pass waits.
@@ -159,39 +231,10 @@ HandshakeEnd run_handshake(DebuggerState& state) {
             rate_limit(connect_passes_per_second);
             continue;
         }
-        const std::string& command = message.command;
-        const std::string_view value = message.value;
-        const std::optional<int32_t> number = int32_at(value, 0);
-        if (command == "tarvix") {
-            if (value != "ok") {
-                stop_debugging(state, Farewell::silent);
-                return HandshakeEnd::leave_hook;
-            }
-        } else if (command == "line count") {
-            if (number) replace_line_tables(state, *number);
-        } else if (command == "breakpoint count") {
-            if (number) state.breakpoint_count = *number;
-        } else if (command == "skip count") {
-            if (number) state.skip_count = *number;
-        } else if (command == "breakpoint list" || command == "skip list") {
-            const bool breakpoints = command == "breakpoint list";
-            if (!mark_listed_lines(breakpoints ? state.breakpoints : state.skip_lines,
-                                   breakpoints ? state.breakpoint_count : state.skip_count,
-                                   value)) {
-                stop_debugging(state, Farewell::communication_error);
-                return HandshakeEnd::leave_hook;
-            }
-        } else if (command == "hwnd") {
-            if (const std::optional<int64_t> window = int64_at(value, 0))
-                state.debugger_window = *window;
-        } else if (command == "run") {
-            if (line_is_marked(state.breakpoints, debug_line)) return HandshakeEnd::handle_line;
-            state.paused = false;
-            return HandshakeEnd::leave_hook;
-        } else if (command == "break") {
-            state.paused = true;
-            return HandshakeEnd::handle_line;
-        }
+        if (const std::optional<DebuggerCommand> command = debugger_command_named(message.command))
+            if (const std::optional<HandshakeEnd> end =
+                    obey_handshake(state, *command, message.value))
+                return *end;
     }
 }
 

@@ -1,6 +1,7 @@
 // The hook's work once connected: events, lines, stops, the pause loop and its commands.
 #include "debugger/debugger_session.h"
 
+#include "debugger/debugger_command.h"
 #include "debugger/debugger_wire.h"
 #include "debugger/rate_limit.h"
 #include "debugger/variable_access.h"
@@ -19,11 +20,6 @@ constexpr std::size_t call_stack_growth = 1000;
 enum class Outcome { stay, continue_program };
 enum class HeldAt { running, stopped };
 
-std::string_view text_of(const StringDesc* string) {
-    if (string == nullptr || string->text == nullptr || string->length <= 0) return {};
-    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
-}
-
 void set_mark(std::vector<uint8_t>& table, int32_t line, uint8_t mark) {
     if (line >= 0 && static_cast<std::size_t>(line) < table.size())
         table[static_cast<std::size_t>(line)] = mark;
@@ -33,39 +29,12 @@ void clear_all(std::vector<uint8_t>& table) {
     table.assign(table.size(), 0);
 }
 
-// Commands obeyed while running as well as stopped: the line tables and "break" (running
-// only). True when the command was one of them.
-bool obey_table_command(DebuggerState& state, const DebuggerMessage& message, HeldAt held) {
-    const std::string& command = message.command;
-    const std::optional<int32_t> line = int32_at(message.value, 0);
-    if (command == "break") {
-        if (held == HeldAt::running) {
-            state.paused = true;
-            state.stepping_over = false;
-            state.run_to_line = 0;
-        }
-    } else if (command == "set breakpoint") {
-        if (line) {
-            set_mark(state.breakpoints, *line, 1);
-            set_mark(state.skip_lines, *line, 0);
-        }
-    } else if (command == "clear breakpoint") {
-        if (line) set_mark(state.breakpoints, *line, 0);
-    } else if (command == "set skip line") {
-        if (line) {
-            set_mark(state.skip_lines, *line, 1);
-            set_mark(state.breakpoints, *line, 0);
-        }
-    } else if (command == "clear skip line") {
-        if (line) set_mark(state.skip_lines, *line, 0);
-    } else if (command == "clear all breakpoints") {
-        clear_all(state.breakpoints);
-    } else if (command == "clear all skips") {
-        clear_all(state.skip_lines);
-    } else {
-        return false;
-    }
-    return true;
+// A line is a breakpoint or a skip line, never both: marking it in one table clears the other.
+void mark_only_in(std::vector<uint8_t>& marked, std::vector<uint8_t>& other,
+                  std::optional<int32_t> line) {
+    if (!line) return;
+    set_mark(marked, *line, 1);
+    set_mark(other, *line, 0);
 }
 
 // The program goes on from a stop: keys typed meanwhile are dropped and timers run again.
@@ -82,13 +51,13 @@ Outcome start_step_over(DebuggerState& state, int32_t level) {
     return let_program_run(state);
 }
 
-void answer_variable_read(DebuggerState& state, const DebuggerMessage& message,
+void answer_variable_read(DebuggerState& state, const DebuggerMessage& message, bool local,
                           VariableTable global_var_table, VariableTable local_var_table) {
     const std::optional<VariableRequest> request =
         decode_variable_request(message.value, RequestForm::get);
     if (!request) return;
     VariableTable table = global_var_table;
-    if (message.command == "get local var") {
+    if (local) {
         if (request->scope != current_procedure_key(state)) return;
         table = local_var_table;
     }
@@ -103,54 +72,107 @@ void answer_variable_read(DebuggerState& state, const DebuggerMessage& message,
     send_message(state, body);
 }
 
-Outcome obey_stopped_command(DebuggerState& state, const DebuggerMessage& message,
-                             VariableTable global_var_table, VariableTable local_var_table) {
-    const std::string& command = message.command;
-    if (command == "run" || command == "run to line") {
-        if (command == "run to line") {
-            const std::optional<int32_t> line = int32_at(message.value, 0);
-            if (!line) return Outcome::stay;
-            state.run_to_line = *line;
+void answer_variable_write(DebuggerState& state, const DebuggerMessage& message,
+                           VariableTable table) {
+    if (auto request = decode_variable_request(message.value, RequestForm::set_or_watch))
+        write_variable(state, *request, table);
+}
+
+// One message from the debugger. While the program runs only the commands obeyed_while_running
+// are taken; the handshake's commands, and texts that name no command, are ignored.
+Outcome obey_command(DebuggerState& state, const DebuggerMessage& message, HeldAt held,
+                     VariableTable global_var_table, VariableTable local_var_table) {
+    const std::optional<DebuggerCommand> command = debugger_command_named(message.command);
+    if (!command || (held == HeldAt::running && !obeyed_while_running(*command)))
+        return Outcome::stay;
+    const std::optional<int32_t> line = int32_at(message.value, 0);
+    using enum DebuggerCommand;
+    switch (*command) {
+    case break_in:
+        if (held == HeldAt::running) {
+            state.paused = true;
+            state.stepping_over = false;
+            state.run_to_line = 0;
         }
+        return Outcome::stay;
+    case set_breakpoint:
+        mark_only_in(state.breakpoints, state.skip_lines, line);
+        return Outcome::stay;
+    case clear_breakpoint:
+        if (line) set_mark(state.breakpoints, *line, 0);
+        return Outcome::stay;
+    case set_skip_line:
+        mark_only_in(state.skip_lines, state.breakpoints, line);
+        return Outcome::stay;
+    case clear_skip_line:
+        if (line) set_mark(state.skip_lines, *line, 0);
+        return Outcome::stay;
+    case clear_all_breakpoints:
+        clear_all(state.breakpoints);
+        return Outcome::stay;
+    case clear_all_skips:
+        clear_all(state.skip_lines);
+        return Outcome::stay;
+    case run_to_line:
+        if (!line) return Outcome::stay;
+        state.run_to_line = *line;
+        [[fallthrough]];
+    case run:
         state.paused = false;
         state.stepping_over = false;
         return let_program_run(state);
-    }
-    if (command == "step") {
+    case step:
         state.paused = true;
         state.stepping_over = false;
         return Outcome::continue_program;
-    }
-    if (command == "step over") return start_step_over(state, debug_level);
-    if (command == "step out") return start_step_over(state, debug_level - 1);
-    if (command == "set next line") {
-        const std::optional<int32_t> line = int32_at(message.value, 0);
+    case step_over:
+        return start_step_over(state, debug_level);
+    case step_out:
+        return start_step_over(state, debug_level - 1);
+    case set_next_line:
         if (!line) return Outcome::stay;
         state.paused = true;
         state.stepping_over = false;
         state.report_again = true;
         debug_jump = *line;
         return Outcome::continue_program;
-    }
-    if (command == "free") {
+    case detach:
         stop_debugging(state, Farewell::silent);
         return Outcome::continue_program;
-    }
-    if (command == "call stack") {
+    case call_stack:
         send_call_stack(state);
-    } else if (command == "current sub") {
+        return Outcome::stay;
+    case current_sub:
         send_message(state, "current sub:" + current_procedure_key(state));
-    } else if (command == "get global var" || command == "get local var") {
-        answer_variable_read(state, message, global_var_table, local_var_table);
-    } else if (command == "set global address" || command == "set local address") {
-        if (auto request = decode_variable_request(message.value, RequestForm::set_or_watch))
-            write_variable(state, *request,
-                           command == "set global address" ? global_var_table : local_var_table);
-    } else if (command == "set global watchpoint" || command == "set local watchpoint" ||
-               command == "clear global watchpoint" || command == "clear local watchpoint") {
-        edit_watch_list(state, command, message.value);
-    } else if (command == "clear last watchpoint") {
-        clear_last_watchpoint(state);
+        return Outcome::stay;
+    case get_global_var:
+    case get_local_var:
+        answer_variable_read(state, message, *command == get_local_var, global_var_table,
+                             local_var_table);
+        return Outcome::stay;
+    case set_global_address:
+        answer_variable_write(state, message, global_var_table);
+        return Outcome::stay;
+    case set_local_address:
+        answer_variable_write(state, message, local_var_table);
+        return Outcome::stay;
+    case set_global_watchpoint:
+    case set_local_watchpoint:
+    case clear_global_watchpoint:
+    case clear_local_watchpoint:
+        edit_watch_list(state, message.command, message.value);
+        return Outcome::stay;
+    case clear_last_watchpoint:
+        ::clear_last_watchpoint(state);
+        return Outcome::stay;
+    case greeting:
+    case line_count:
+    case breakpoint_count:
+    case skip_count:
+    case breakpoint_list:
+    case skip_list:
+    case window_handle:
+        return Outcome::stay;
     }
     return Outcome::stay;
 }
@@ -181,8 +203,7 @@ void pause_loop(DebuggerState& state, VariableTable global_var_table,
             return;
         }
         if (message.status == FrameStatus::message &&
-            !obey_table_command(state, message, HeldAt::stopped) &&
-            obey_stopped_command(state, message, global_var_table, local_var_table) ==
+            obey_command(state, message, HeldAt::stopped, global_var_table, local_var_table) ==
                 Outcome::continue_program)
             return;
         std::optional<DebuggerMessage> next = next_message(state);
@@ -211,7 +232,7 @@ void handle_line(DebuggerState& state, int32_t line, VariableTable global_var_ta
     std::optional<DebuggerMessage> message = next_message(state);
     if (!message) return;
     if (message->status == FrameStatus::message)
-        obey_table_command(state, *message, HeldAt::running);
+        obey_command(state, *message, HeldAt::running, global_var_table, local_var_table);
 
     if (!state.global_watches.empty() || !state.local_watches.empty()) {
         if (std::optional<std::string> hit =

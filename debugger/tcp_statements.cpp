@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string_view text_of(const StringDesc* string) {
-    if (string->length <= 0) return {};
-    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
-}
-
 std::span<const uint8_t> bytes_of(const StringDesc* string) {
     if (string->length <= 0) return {};
     return {string->text, static_cast<std::size_t>(string->length)};

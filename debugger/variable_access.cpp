@@ -221,11 +221,6 @@ std::optional<Target> find_target(DebuggerState& state, const VariableRequest& r
     return target;
 }
 
-std::string_view text_of(const StringDesc* string) {
-    if (string == nullptr || string->text == nullptr || string->length <= 0) return {};
-    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
-}
-
 StringDesc* string_at_address(const uint8_t* slot) {
     StringDesc* string;
     std::memcpy(&string, slot, sizeof string);

@@ -15,4 +15,10 @@ void name_this_thread(const char* name) {
     pthread_setname_np(pthread_self(), kept.c_str());
 }
 
+std::string this_thread_name() {
+    char name[16] = {}; // the kernel's limit and its terminator
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return "?";
+    return name;
+}
+
 } // namespace platform

@@ -13,7 +13,7 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 from debug_peer import protocol  # noqa: E402
 from debug_peer.calculator import (  # noqa: E402
-    DEFAULT_LISTING, VARIABLES, VARIABLES_BY_TAG, load_listing)
+    ProgramDataMissing, data_path, load_program_data)
 from debug_peer.dap_stream import DapStream  # noqa: E402
 from debug_peer.session import Session, SessionError  # noqa: E402
 from debug_peer.shell import format_value, parse_statement_line, parse_watch  # noqa: E402
@@ -49,7 +49,7 @@ class RequestError(Exception):
 class Adapter:
     def __init__(self, stream):
         self.stream = stream
-        self.listing = load_listing(DEFAULT_LISTING)
+        self.program_data = None    # the launched program's variables and statements
         self.session = None
         self.source_path = DEFAULT_SOURCE
         self.configured = False
@@ -89,11 +89,16 @@ class Adapter:
     def on_launch(self, arguments):
         program = arguments.get("program") or default_program()
         self.stop_on_entry = bool(arguments.get("stopOnEntry"))
-        self.source_path = write_source(self.listing, arguments.get("source") or DEFAULT_SOURCE)
+        try:
+            self.program_data = load_program_data(data_path(program))
+        except ProgramDataMissing as error:
+            raise RequestError(f"cannot debug {program}: {error}") from None
+        listing = self.program_data.listing
+        self.source_path = write_source(listing, arguments.get("source") or DEFAULT_SOURCE)
         try:
             # Stopped at the first statement until the editor has sent its breakpoints.
             self.session = Session(program, arguments=arguments.get("args") or [],
-                                   start_paused=True, line_count=max(self.listing),
+                                   start_paused=True, line_count=max(listing),
                                    on_message=self.on_program_message,
                                    program_output=subprocess.PIPE)
         except (SessionError, OSError) as error:
@@ -153,12 +158,14 @@ class Adapter:
 
     def on_scopes(self, _arguments):
         return {"scopes": [{"name": "Globals", "variablesReference": GLOBALS_REFERENCE,
-                            "expensive": False, "namedVariables": len(VARIABLES)}]}
+                            "expensive": False,
+                            "namedVariables": len(self.require_program_data().variables)}]}
 
     def on_variables(self, arguments):
         if arguments.get("variablesReference") != GLOBALS_REFERENCE:
             return {"variables": []}
-        return {"variables": [self.describe(variable) for variable in VARIABLES.values()]}
+        variables = self.require_program_data().variables
+        return {"variables": [self.describe(variable) for variable in variables.values()]}
 
     def on_setVariable(self, arguments):
         variable = self.variable(arguments.get("name", ""))
@@ -204,7 +211,7 @@ class Adapter:
 
     def on_dataBreakpointInfo(self, arguments):
         name = arguments.get("name", "")
-        if name not in VARIABLES:
+        if name not in self.require_program_data().variables:
             return {"dataId": None, "description": f"{name} is not a variable of the program"}
         return {"dataId": name, "description": f"{name} (give a condition, e.g. >= 40)",
                 "accessTypes": ["write"], "canPersist": True}
@@ -218,16 +225,17 @@ class Adapter:
             if condition and not condition.startswith(name):
                 condition = f"{name} {condition}"
             try:
-                variable, parsed = parse_watch(condition or name)
+                variable, parsed = parse_watch(condition or name, self.program_data)
             except SessionError as error:
                 answers.append({"verified": False, "message": str(error)})
                 continue
             wanted[variable.name] = parsed
             answers.append({"id": variable.tag, "verified": True})
+        variables = self.program_data.variables
         for name in self.data_breakpoints:
-            self.session.clear_watch(VARIABLES[name])
+            self.session.clear_watch(variables[name])
         for name, condition in wanted.items():
-            self.session.set_watch(VARIABLES[name], condition)
+            self.session.set_watch(variables[name], condition)
         self.data_breakpoints = wanted
         return {"breakpoints": answers}
 
@@ -244,6 +252,11 @@ class Adapter:
             raise RequestError("the program has not been launched")
         return self.session
 
+    def require_program_data(self):
+        if self.program_data is None:
+            raise RequestError("the program has not been launched")
+        return self.program_data
+
     def require_paused(self, what):
         session = self.require_session()
         if self.in_error:
@@ -254,15 +267,16 @@ class Adapter:
 
     def statement_line(self, line):
         try:
-            return parse_statement_line(str(line), self.listing)
+            return parse_statement_line(str(line), self.require_program_data())
         except SessionError as error:
             raise RequestError(str(error)) from None
 
     def variable(self, name):
-        if name not in VARIABLES:
+        variables = self.require_program_data().variables
+        if name not in variables:
             raise RequestError(f"unknown variable {name!r}; the variables are "
-                               f"{', '.join(VARIABLES)}")
-        return VARIABLES[name]
+                               f"{', '.join(variables)}")
+        return variables[name]
 
     def describe(self, variable):
         self.require_paused("reading a variable")
@@ -318,7 +332,7 @@ class Adapter:
         elif command == "watchpoint":
             hit = protocol.parse_watchpoint(value)
             self.line = hit.line
-            variable = VARIABLES_BY_TAG.get(hit.tag)
+            variable = self.program_data.variables_by_tag.get(hit.tag)
             name = variable.name if variable else f"tag {hit.tag}"
             self.report_stop("data breakpoint", f"{name} {hit.condition.decode('latin-1')}",
                              hit=hit.tag)
@@ -365,7 +379,12 @@ class Adapter:
 
 def main(argv):
     if argv[1:] == ["--write-source"]:
-        print(write_source(load_listing(DEFAULT_LISTING), DEFAULT_SOURCE))
+        try:
+            program_data = load_program_data(data_path(default_program()))
+        except ProgramDataMissing as error:
+            print(f"debug adapter: {error}", file=sys.stderr)
+            return 1
+        print(write_source(program_data.listing, DEFAULT_SOURCE))
         return 0
     if argv[1:]:
         print(__doc__, file=sys.stderr)

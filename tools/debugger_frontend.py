@@ -10,7 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from debug_peer.calculator import DEFAULT_LISTING, load_listing  # noqa: E402
+from debug_peer.calculator import (  # noqa: E402
+    DATA_NAME, ProgramDataMissing, data_path, load_program_data)
 from debug_peer.session import Session, SessionError  # noqa: E402
 from debug_peer.shell import DebuggerShell, MessagePrinter, parse_statement_line  # noqa: E402
 
@@ -31,8 +32,9 @@ def parse_arguments(argv):
         description="Debug the calculator: start it under the debugger and open a command shell.")
     parser.add_argument("--program", default=default_program(),
                         help="the calculator executable (default: %(default)s)")
-    parser.add_argument("--listing", default=DEFAULT_LISTING,
-                        help="statement texts by line number (default: %(default)s)")
+    parser.add_argument("--debug-info", metavar="FILE",
+                        help=f"the program's variables and statements (default: {DATA_NAME} "
+                             "beside the program, where the build writes it)")
     parser.add_argument("--breakpoint", type=int, action="append", default=[], metavar="LINE",
                         help="a breakpoint set before the program starts (repeatable)")
     parser.add_argument("--skip", type=int, action="append", default=[], metavar="LINE",
@@ -95,23 +97,27 @@ def run_shell(shell, session):
 
 def main(argv=None):
     options = parse_arguments(argv)
-    listing = load_listing(options.listing)
+    try:
+        program_data = load_program_data(options.debug_info or data_path(options.program))
+    except ProgramDataMissing as error:
+        print(f"debugger: {error}", file=sys.stderr)
+        return 1
     script = open(options.script, encoding="utf-8") if options.script else None
     interactive = script is None and sys.stdin.isatty()
-    shell = DebuggerShell(None, listing, stdin=None if interactive else (script or sys.stdin))
+    shell = DebuggerShell(None, program_data, stdin=None if interactive else (script or sys.stdin))
     if not interactive:
         shell.prompt = ""
         shell.greeting = None
         shell.echo = True
     history = interactive and load_history()
-    printer = MessagePrinter(listing, shell.write)
+    printer = MessagePrinter(program_data, shell.write)
     try:
         for line in options.breakpoint + options.skip:
-            parse_statement_line(str(line), listing)
+            parse_statement_line(str(line), program_data)
         session = Session(options.program, arguments=options.arguments,
                           breakpoints=options.breakpoint,
                           skip_lines=options.skip, start_paused=options.paused,
-                          line_count=max(listing), on_message=printer)
+                          line_count=max(program_data.listing), on_message=printer)
     except (SessionError, OSError) as error:
         print(f"debugger: {error}", file=sys.stderr)
         return 1

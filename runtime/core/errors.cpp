@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "runtime/core/control.h"
+#include "runtime/core/log.h"
 #include "runtime/core/module_thread.h"
 #include "runtime/core/process_arguments.h"
 #include "runtime/core/process_exit.h"
@@ -132,6 +133,7 @@ bool is_fatal(int32_t number) {
         for (const auto& fatal : fatal_error_texts)
             if (fatal.number == number) text = fatal.text;
     }
+    log_message(LogLevel::error, std::string(caption) + ": " + text);
     show_message_box(text, caption, message_box_system_modal);
     end_process(0);
 }
@@ -184,6 +186,8 @@ void report_error() {
     auto caption = format_text("%s%u - %s", critical ? "Critical Error #" : "Unhandled Error #",
                                static_cast<unsigned>(number), name.c_str());
     if (!text || !caption) end_process(0);
+    log_message(critical ? LogLevel::error : LogLevel::warning,
+                std::string(caption.get()) + ": " + text.get());
 
     if (critical) {
         show_message_box(text.get(), caption.get(), message_box_ok);
@@ -219,6 +223,7 @@ int show_message_box(const char* text, const char* caption, uint32_t flags) {
 }
 
 void alert_text(const char* text) {
+    log_message(LogLevel::error, std::string("internal fault: ") + text);
     show_message_box(text, "Alert", message_box_ok);
 }
 

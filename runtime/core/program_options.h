@@ -1,5 +1,8 @@
-// The options a program takes before its runtime starts: --help, --version and --scale.
+// The options a program takes before its runtime starts: --help, --version, --scale and
+// --log-level.
 #pragma once
+
+#include "runtime/core/log.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,9 +19,10 @@ struct ProgramDescription {
 struct ProgramOptions {
     // Set when the program ends at once with this status, after printing the texts below.
     std::optional<int> exit_status;
-    std::string output;       // for standard output (--help, --version)
-    std::string error;        // one line for standard error (a bad option)
-    int32_t window_scale = 0; // 0: none asked, the screen decides
+    std::string output;                // for standard output (--help, --version)
+    std::string error;                 // one line for standard error (a bad option)
+    int32_t window_scale = 0;          // 0: none asked, the screen decides
+    std::optional<LogLevel> log_level; // none asked: the VERBOSE variable decides
     // argv[0] and the arguments left for the module, then a null pointer, as argv is.
     std::vector<char*> arguments;
 };

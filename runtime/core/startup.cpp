@@ -10,6 +10,7 @@
 #include "runtime/core/device_table.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/icon_images.h"
+#include "runtime/core/log.h"
 #include "runtime/core/module_thread.h"
 #include "runtime/core/runtime_tables.h"
 #include "runtime/core/start_directory.h"
@@ -29,6 +30,7 @@
 #include "runtime/values/string_startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -55,6 +57,12 @@ void start_threads(void (*module_body)()) {
     start_named_thread("timer", timer_thread);
     runtime_control.display_thread_started.store(1);
     start_named_thread("display", display_thread);
+}
+
+// --log-level, else the VERBOSE variable, else none: the log is quiet.
+std::optional<LogLevel> chosen_log_level(const ProgramOptions& options) {
+    if (options.log_level) return options.log_level;
+    return log_level_from_verbose(std::getenv("VERBOSE"));
 }
 
 void wait_until_window_may_open() {
@@ -108,6 +116,7 @@ int program_main(int argc, char** argv, const ProgramDescription& program, void 
         std::fputs(options.error.c_str(), stderr);
         return *options.exit_status;
     }
+    set_log_level(chosen_log_level(options));
     request_window_scale(options.window_scale);
     const int argument_count = static_cast<int>(options.arguments.size()) - 1;
     return process_main(argument_count, options.arguments.data(), module_body);

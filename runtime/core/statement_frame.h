@@ -24,6 +24,7 @@ struct Statement {
     bool labelled;      // a numbered label stands before it: an event check point of its own
     bool hooked = true; // false for a statement the debugger is never told about
     Flow (*run)();
+    const char* source = nullptr; // the statement's text, as the debugger's listing shows it
 };
 
 // The module's statements, and what the frame hands the debugger hook.

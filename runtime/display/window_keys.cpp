@@ -1,6 +1,8 @@
 // The FreeGLUT key to KeyCode mapping used by the window's keyboard callbacks.
 #include "runtime/display/window_keys.h"
 
+#include "runtime/input/key_codes.h"
+
 #include <GL/freeglut.h>
 
 #include <array>
@@ -8,34 +10,53 @@
 
 namespace {
 
+// What FreeGLUT reports for some character keys: Ctrl+Enter as a line feed, Ctrl+A to Ctrl+Z as
+// 1-26, Delete as the DEL character.
 constexpr unsigned char ctrl_enter = 10;
-constexpr unsigned char enter = 13;
 constexpr unsigned char ctrl_letter_first = 1;
 constexpr unsigned char ctrl_letter_last = 26;
 constexpr unsigned char delete_character = 127;
-constexpr WindowKeyCode delete_key = 0x5300;
 
 constexpr std::array<std::pair<int, WindowKeyCode>, 27> special_keys{{
-    {GLUT_KEY_F1, 0x3B00},      {GLUT_KEY_F2, 0x3C00},      {GLUT_KEY_F3, 0x3D00},
-    {GLUT_KEY_F4, 0x3E00},      {GLUT_KEY_F5, 0x3F00},      {GLUT_KEY_F6, 0x4000},
-    {GLUT_KEY_F7, 0x4100},      {GLUT_KEY_F8, 0x4200},      {GLUT_KEY_F9, 0x4300},
-    {GLUT_KEY_F10, 0x4400},     {GLUT_KEY_F11, 0x8500},     {GLUT_KEY_F12, 0x8600},
-    {GLUT_KEY_LEFT, 0x4B00},    {GLUT_KEY_UP, 0x4800},      {GLUT_KEY_RIGHT, 0x4D00},
-    {GLUT_KEY_DOWN, 0x5000},    {GLUT_KEY_PAGE_UP, 0x4900}, {GLUT_KEY_PAGE_DOWN, 0x5100},
-    {GLUT_KEY_HOME, 0x4700},    {GLUT_KEY_END, 0x4F00},     {GLUT_KEY_INSERT, 0x5200},
-    {GLUT_KEY_SHIFT_L, 100304}, {GLUT_KEY_SHIFT_R, 100303}, {GLUT_KEY_CTRL_L, 100306},
-    {GLUT_KEY_CTRL_R, 100305},  {GLUT_KEY_ALT_L, 100308},   {GLUT_KEY_ALT_R, 100307},
+    {GLUT_KEY_F1, key_code::f1},
+    {GLUT_KEY_F2, key_code::f2},
+    {GLUT_KEY_F3, key_code::f3},
+    {GLUT_KEY_F4, key_code::f4},
+    {GLUT_KEY_F5, key_code::f5},
+    {GLUT_KEY_F6, key_code::f6},
+    {GLUT_KEY_F7, key_code::f7},
+    {GLUT_KEY_F8, key_code::f8},
+    {GLUT_KEY_F9, key_code::f9},
+    {GLUT_KEY_F10, key_code::f10},
+    {GLUT_KEY_F11, key_code::f11},
+    {GLUT_KEY_F12, key_code::f12},
+    {GLUT_KEY_LEFT, key_code::left},
+    {GLUT_KEY_UP, key_code::up},
+    {GLUT_KEY_RIGHT, key_code::right},
+    {GLUT_KEY_DOWN, key_code::down},
+    {GLUT_KEY_PAGE_UP, key_code::page_up},
+    {GLUT_KEY_PAGE_DOWN, key_code::page_down},
+    {GLUT_KEY_HOME, key_code::home},
+    {GLUT_KEY_END, key_code::end},
+    {GLUT_KEY_INSERT, key_code::insert},
+    {GLUT_KEY_SHIFT_L, key_code::left_shift},
+    {GLUT_KEY_SHIFT_R, key_code::right_shift},
+    {GLUT_KEY_CTRL_L, key_code::left_ctrl},
+    {GLUT_KEY_CTRL_R, key_code::right_ctrl},
+    {GLUT_KEY_ALT_L, key_code::left_alt},
+    {GLUT_KEY_ALT_R, key_code::right_alt},
 }};
 
 } // namespace
 
 WindowKeyCode character_key_code(unsigned char character, HeldModifiers modifiers) {
     if (modifiers.ctrl) {
-        if (character == ctrl_enter || (character == enter && modifiers.enter)) return enter;
+        if (character == ctrl_enter || (character == key_code::enter && modifiers.enter))
+            return key_code::enter;
         if (character >= ctrl_letter_first && character <= ctrl_letter_last)
             return character + (modifiers.shift ? 'A' - 1 : 'a' - 1);
     }
-    if (character == delete_character) return delete_key;
+    if (character == delete_character) return key_code::delete_key;
     return character;
 }
 

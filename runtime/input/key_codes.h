@@ -16,7 +16,14 @@ inline constexpr KeyCode enter = 13;
 inline constexpr KeyCode escape = 27;
 
 inline constexpr KeyCode f1 = 0x3B00;
+inline constexpr KeyCode f2 = 0x3C00;
+inline constexpr KeyCode f3 = 0x3D00;
 inline constexpr KeyCode f4 = 0x3E00;
+inline constexpr KeyCode f5 = 0x3F00;
+inline constexpr KeyCode f6 = 0x4000;
+inline constexpr KeyCode f7 = 0x4100;
+inline constexpr KeyCode f8 = 0x4200;
+inline constexpr KeyCode f9 = 0x4300;
 inline constexpr KeyCode f10 = 0x4400;
 inline constexpr KeyCode f11 = 0x8500;
 inline constexpr KeyCode f12 = 0x8600;

@@ -9,21 +9,26 @@ struct DefaultTrapKey {
     KeyCode alt_key_code;
 };
 
+// The arrow keys' traps also take the keypad digit under the same arrow (keypad 8 is Up).
+constexpr KeyCode keypad_digit(int digit) {
+    return key_code::keypad_first + digit;
+}
+
 constexpr DefaultTrapKey default_trap_keys[] = {
-    {1, 0x3B00, 0},
-    {2, 0x3C00, 0},
-    {3, 0x3D00, 0},
-    {4, 0x3E00, 0},
-    {5, 0x3F00, 0},
-    {6, 0x4000, 0},
-    {7, 0x4100, 0},
-    {8, 0x4200, 0},
-    {9, 0x4300, 0},
-    {10, 0x4400, 0},
-    {11, key_code::up, 100264},
-    {12, key_code::left, 100260},
-    {13, key_code::right, 100262},
-    {14, key_code::down, 100258},
+    {1, key_code::f1, 0},
+    {2, key_code::f2, 0},
+    {3, key_code::f3, 0},
+    {4, key_code::f4, 0},
+    {5, key_code::f5, 0},
+    {6, key_code::f6, 0},
+    {7, key_code::f7, 0},
+    {8, key_code::f8, 0},
+    {9, key_code::f9, 0},
+    {10, key_code::f10, 0},
+    {11, key_code::up, keypad_digit(8)},
+    {12, key_code::left, keypad_digit(4)},
+    {13, key_code::right, keypad_digit(6)},
+    {14, key_code::down, keypad_digit(2)},
     {30, key_code::f11, 0},
     {31, key_code::f12, 0},
 };

@@ -1,7 +1,9 @@
 // String descriptors and their life cycle: creation, temporaries, release, the permanent strings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 struct FieldLink;
 
@@ -46,6 +48,13 @@ struct FieldLink {
 using FieldUnbindFunction = void (*)(StringDesc* string, const FieldLink& link);
 // Installs the file services' unbind function; returns the one it replaced.
 FieldUnbindFunction set_field_unbind_function(FieldUnbindFunction function);
+
+// The string's bytes, the one way code outside the string units reads a text: a view that holds
+// until the string is next changed or the heap compacted. Empty for a null descriptor too.
+inline std::string_view text_of(const StringDesc* string) {
+    if (string == nullptr || string->text == nullptr || string->length <= 0) return {};
+    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
+}
 
 inline bool is_consumable(const StringDesc* s) {
     return s->temporary && !s->fixed && !s->read_only && !s->in_conventional;

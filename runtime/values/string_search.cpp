@@ -6,15 +6,10 @@
 
 namespace {
 
-std::string_view bytes_of(const StringDesc* s) {
-    return {reinterpret_cast<const char*>(s->text), static_cast<std::size_t>(s->length)};
-}
-
 // 1-based position of the first occurrence at or after `start`; the needle is not empty and
 // fits at `start`.
 int32_t find_from(const StringDesc* haystack, const StringDesc* needle, int64_t start) {
-    const auto found =
-        bytes_of(haystack).find(bytes_of(needle), static_cast<std::size_t>(start - 1));
+    const auto found = text_of(haystack).find(text_of(needle), static_cast<std::size_t>(start - 1));
     return found == std::string_view::npos ? 0 : static_cast<int32_t>(found + 1);
 }
 
@@ -44,7 +39,7 @@ int32_t string_instr_reverse(int32_t start_position, const StringDesc* haystack,
     const int64_t last_fit = haystack_length - needle_length + 1;
     int64_t start = start_position;
     if (!start_given) {
-        if (bytes_of(haystack) == bytes_of(needle)) return 1;
+        if (text_of(haystack) == text_of(needle)) return 1;
         start = last_fit;
     }
     if (start <= 0 || start > haystack_length) start = last_fit;
@@ -53,6 +48,6 @@ int32_t string_instr_reverse(int32_t start_position, const StringDesc* haystack,
     // The last occurrence starting at or before start: what scanning forward from position 1
     // and keeping the last hit not beyond start would find.
     const auto found =
-        bytes_of(haystack).rfind(bytes_of(needle), static_cast<std::size_t>(start - 1));
+        text_of(haystack).rfind(text_of(needle), static_cast<std::size_t>(start - 1));
     return found == std::string_view::npos ? 0 : static_cast<int32_t>(found + 1);
 }

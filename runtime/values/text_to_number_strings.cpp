@@ -7,6 +7,5 @@
 
 long double text_to_number(const StringDesc* text) {
     if (text->length <= 0) return 0;
-    return text_view_to_number(
-        {reinterpret_cast<const char*>(text->text), static_cast<std::size_t>(text->length)});
+    return text_view_to_number(text_of(text));
 }

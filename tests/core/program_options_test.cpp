@@ -103,4 +103,31 @@ TEST(ProgramOptions, BadOptionsGiveOneLineAndStatus2) {
     }
 }
 
+TEST(ProgramOptions, LogLevelIsTakenByNameAndABadOneIsRefused) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<LogLevel> level;
+        std::string error;
+    } cases[] = {
+        {{}, std::nullopt, ""},
+        {{"--log-level", "info"}, LogLevel::info, ""},
+        {{"a", "--log-level=debug"}, LogLevel::debug, ""},
+        {{"--log-level", "error", "--log-level", "warning"}, LogLevel::warning, ""},
+        {{"--log-level"}, std::nullopt, "calc: --log-level needs a level (see calc --help)\n"},
+        {{"--log-level", "loud"},
+         std::nullopt,
+         "calc: --log-level takes error, warning, info or debug, not 'loud' (see calc --help)\n"},
+        {{"--log-level=INFO"},
+         std::nullopt,
+         "calc: --log-level takes error, warning, info or debug, not 'INFO' (see calc --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const Parsed parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.options.error, c.error);
+        if (c.error.empty()) {
+            EXPECT_EQ(parsed.options.log_level, c.level) << c.arguments.size();
+        }
+    }
+}
+
 } // namespace

@@ -12,8 +12,8 @@
 #include "runtime/core/start_directory.h"
 #include "runtime/input/key_traps.h"
 #include "runtime/screen/pages.h"
+#include "runtime/values/string_desc.h"
 #include "tests/support/page_text.h"
-#include "tests/support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ void report_start_up_and_end() {
         executable && platform::current_directory() == executable_directory(*executable);
     const auto* queue = static_cast<const MouseQueue*>(table_get(mouse_queue_table, 1));
     std::fprintf(stderr, "text=[%s] devices=%d queue=%lld in_exe_dir=%d start_dir_kept=%d\n",
-                 text_of(command_line_text()).c_str(), device_count,
+                 std::string(text_of(command_line_text())).c_str(), device_count,
                  static_cast<long long>(queue ? queue->capacity : 0), in_executable_directory,
                  directory_before_start == text_of(start_directory()));
     end_program();

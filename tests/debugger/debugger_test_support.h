@@ -66,10 +66,6 @@ std::string raw(Value value) {
     return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-inline std::string text_of(const StringDesc* string) {
-    return {reinterpret_cast<const char*>(string->text), static_cast<std::size_t>(string->length)};
-}
-
 // The calculator's global variables as its module lays them out (0 percentage, 1 amount,
 // 2 key_text, 3 column), followed by arrays of every kind the client reaches elements of:
 // 4 a SINGLE array (1 TO 5), 5 an INTEGER array (1 TO 3, 0 TO 4), 6 a "STRING * 4" array
@@ -130,7 +126,7 @@ struct ProgramVariables {
     ProgramVariables& operator=(const ProgramVariables&) = delete;
 
     VariableTable table() const { return &record; }
-    std::string key_text_now() const { return text_of(key_text_value); }
+    std::string key_text_now() const { return std::string(text_of(key_text_value)); }
     void set_key_text(const char* text) {
         string_assign(key_text_value, string_permanent_copy(text));
     }

@@ -261,7 +261,7 @@ TEST_F(DebuggerVariables, StringWritesKeepToTheStringsLength) {
     EXPECT_EQ(std::string(variables.fixed_texts_data.data(), 12), "abcdUVWXPQ  ");
 
     write(with(element(V::texts, {0}, 8, "STRING"), [](auto& f) { f.tail = "none"; }));
-    EXPECT_EQ(debugger_test::text_of(variables.texts_data[0]), "none");
+    EXPECT_EQ(text_of(variables.texts_data[0]), "none");
 
     // Plain bytes over a descriptor or over string addresses would let later reads go astray.
     StringDesc* const before = variables.texts_data[1];

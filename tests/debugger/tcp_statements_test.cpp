@@ -22,10 +22,6 @@ using tcp_test::PeerSocket;
 constexpr int32_t illegal_function_call = 5;
 constexpr int32_t bad_file_name_or_number = 52;
 
-std::string text_of(const StringDesc* s) {
-    return {reinterpret_cast<const char*>(s->text), static_cast<std::size_t>(s->length)};
-}
-
 // Runs like a statement of the module: temporaries made by a test are freed at its end.
 class TcpStatements : public tcp_test::TcpLayerTest {
   protected:

@@ -1,8 +1,11 @@
 // The window's key mapping: what the key pipeline receives for each FreeGLUT key.
 #include "runtime/display/window_keys.h"
 
-#include <GL/freeglut.h>
+#include "runtime/input/key_codes.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -15,20 +18,23 @@ struct CharacterCase {
 
 TEST(RendererKeys, CharacterKeys) {
     const CharacterCase cases[] = {
-        {"Ctrl+A arrives as a", 1, {.ctrl = true}, 97},
-        {"Ctrl+Shift+A arrives as A", 1, {.ctrl = true, .shift = true}, 65},
+        {"Ctrl+A arrives as a", 1, {.ctrl = true}, 'a'},
+        {"Ctrl+Shift+A arrives as A", 1, {.ctrl = true, .shift = true}, 'A'},
         {"Ctrl+Z", 26, {.ctrl = true}, 'z'},
-        {"Ctrl+Enter arrives as Enter", 10, {.ctrl = true}, 13},
-        {"Ctrl+Shift+Enter", 10, {.ctrl = true, .shift = true}, 13},
-        {"Ctrl+Enter reported as 13 with Enter down", 13, {.ctrl = true, .enter = true}, 13},
+        {"Ctrl+Enter arrives as Enter", 10, {.ctrl = true}, key_code::enter},
+        {"Ctrl+Shift+Enter", 10, {.ctrl = true, .shift = true}, key_code::enter},
+        {"Ctrl+Enter reported as 13 with Enter down",
+         13,
+         {.ctrl = true, .enter = true},
+         key_code::enter},
         {"Ctrl+M", 13, {.ctrl = true}, 'm'},
-        {"Enter without Ctrl", 13, {}, 13},
-        {"Ctrl+Escape is no letter", 27, {.ctrl = true}, 27},
+        {"Enter without Ctrl", 13, {}, key_code::enter},
+        {"Ctrl+Escape is no letter", 27, {.ctrl = true}, key_code::escape},
         {"Ctrl+H, which Backspace also gives with Ctrl", 8, {.ctrl = true}, 'h'},
         {"Tab without Ctrl stays Tab", 9, {}, 9},
         {"line feed without Ctrl stays", 10, {}, 10},
-        {"Delete", 127, {}, 0x5300},
-        {"Ctrl+Delete", 127, {.ctrl = true}, 0x5300},
+        {"Delete", 127, {}, key_code::delete_key},
+        {"Ctrl+Delete", 127, {.ctrl = true}, key_code::delete_key},
         {"a plain letter", 'q', {.shift = true}, 'q'},
         {"a code page 437 character", 0x82, {}, 0x82},
     };
@@ -38,34 +44,52 @@ TEST(RendererKeys, CharacterKeys) {
     }
 }
 
-TEST(RendererKeys, SpecialKeys) {
-    const std::pair<int, std::optional<WindowKeyCode>> cases[] = {
-        {GLUT_KEY_F1, 0x3B00},
-        {GLUT_KEY_F10, 0x4400},
-        {GLUT_KEY_F11, 0x8500},
-        {GLUT_KEY_F12, 0x8600},
-        {GLUT_KEY_LEFT, 0x4B00},
-        {GLUT_KEY_UP, 0x4800},
-        {GLUT_KEY_RIGHT, 0x4D00},
-        {GLUT_KEY_DOWN, 0x5000},
-        {GLUT_KEY_PAGE_UP, 0x4900},
-        {GLUT_KEY_PAGE_DOWN, 0x5100},
-        {GLUT_KEY_HOME, 0x4700},
-        {GLUT_KEY_END, 0x4F00},
-        {GLUT_KEY_INSERT, 0x5200},
-        {GLUT_KEY_SHIFT_L, 100304},
-        {GLUT_KEY_SHIFT_R, 100303},
-        {GLUT_KEY_CTRL_L, 100306},
-        {GLUT_KEY_CTRL_R, 100305},
-        {GLUT_KEY_ALT_L, 100308},
-        {GLUT_KEY_ALT_R, 100307},
-        // Num Lock is followed by the display thread's lock-key polling, not here.
-        {GLUT_KEY_NUM_LOCK, std::nullopt},
-        {GLUT_KEY_BEGIN, std::nullopt},
-        {GLUT_KEY_DELETE, std::nullopt},
+// FreeGLUT's special key numbers as FreeGLUT 3.4 reports them on X11 (probed under Xvfb with
+// XTest key events), each with the key the pipeline must receive for it.
+struct SpecialCase {
+    const char* key;
+    int reported;
+    std::optional<KeyCode> expected;
+};
+
+TEST(RendererKeys, SpecialKeysReachThePipelineAsTheKeyPressed) {
+    const SpecialCase cases[] = {
+        {"F1", 0x01, key_code::f1},
+        {"F2", 0x02, key_code::f2},
+        {"F3", 0x03, key_code::f3},
+        {"F4", 0x04, key_code::f4},
+        {"F5", 0x05, key_code::f5},
+        {"F6", 0x06, key_code::f6},
+        {"F7", 0x07, key_code::f7},
+        {"F8", 0x08, key_code::f8},
+        {"F9", 0x09, key_code::f9},
+        {"F10", 0x0A, key_code::f10},
+        {"F11", 0x0B, key_code::f11},
+        {"F12", 0x0C, key_code::f12},
+        {"Left", 0x64, key_code::left},
+        {"Up", 0x65, key_code::up},
+        {"Right", 0x66, key_code::right},
+        {"Down", 0x67, key_code::down},
+        {"Page Up", 0x68, key_code::page_up},
+        {"Page Down", 0x69, key_code::page_down},
+        {"Home", 0x6A, key_code::home},
+        {"End", 0x6B, key_code::end},
+        {"Insert", 0x6C, key_code::insert},
+        {"left Shift", 0x70, key_code::left_shift},
+        {"right Shift", 0x71, key_code::right_shift},
+        {"left Ctrl", 0x72, key_code::left_ctrl},
+        {"right Ctrl", 0x73, key_code::right_ctrl},
+        {"left Alt", 0x74, key_code::left_alt},
+        {"right Alt", 0x75, key_code::right_alt},
+        // Num Lock is followed by the display thread's lock-key polling, not here; Delete
+        // arrives as a character.
+        {"Num Lock", 0x6D, std::nullopt},
+        {"keypad 5 without Num Lock", 0x6E, std::nullopt},
+        {"Delete as a special key", 0x6F, std::nullopt},
     };
-    for (const auto& [key, expected] : cases)
-        EXPECT_EQ(special_key_code(key), expected) << "FreeGLUT key " << key;
+    for (const SpecialCase& c : cases)
+        EXPECT_EQ(special_key_code(c.reported), c.expected)
+            << c.key << ", reported as FreeGLUT special key " << c.reported;
 }
 
 } // namespace

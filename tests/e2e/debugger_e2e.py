@@ -18,8 +18,11 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, TOOLS)
 import x11_harness as x11  # noqa: E402
 from debug_peer import protocol  # noqa: E402
-from debug_peer.calculator import VARIABLES  # noqa: E402
+from debug_peer.calculator import data_path, load_program_data  # noqa: E402
 from debug_peer.session import Session  # noqa: E402
+
+# What the build wrote beside the calculator under test.
+VARIABLES = load_program_data(data_path(os.environ["POURCENTAGE"])).variables
 
 TITLE_PREFIX = "Mivorel - version 2.0 - "
 ERROR_3_TITLE_PREFIX = "Unhandled Error #3 - "

@@ -32,7 +32,7 @@ TEST_F(KeyReadingTest, KeysReadAsTemporaryStrings) {
         const StringDesc* text = read_key_string();
         ASSERT_NE(text, nullptr);
         EXPECT_TRUE(text->temporary);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->text), text->length), expected);
+        EXPECT_EQ(text_of(text), expected);
     }
 }
 

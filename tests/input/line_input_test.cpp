@@ -5,7 +5,7 @@
 #include "runtime/screen/pages.h"
 #include "runtime/values/string_ops.h"
 #include "tests/input/line_input_fixture.h"
-#include "tests/support/string_text.h"
+#include "runtime/values/string_desc.h"
 
 #include <array>
 #include <string>

@@ -4,7 +4,7 @@
 #include "runtime/display/font_tables.h"
 #include "runtime/screen/screen_control.h"
 #include "tests/screen/startup_screen.h"
-#include "tests/support/string_text.h"
+#include "runtime/values/string_desc.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

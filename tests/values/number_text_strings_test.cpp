@@ -3,7 +3,6 @@
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_startup.h"
 #include "runtime/values/text_to_number.h"
-#include "tests/support/string_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,7 @@
 namespace {
 
 class NumberTextStringsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         string_storage_startup();
         base_ = temp_list_fill();

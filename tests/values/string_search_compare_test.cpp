@@ -149,7 +149,7 @@ TEST_F(StringSearchCompareTest, PackedNumbersTakeTheirSizesAndComeBackUnchanged)
 TEST_F(StringSearchCompareTest, PackedBytesAreLittleEndianAndExtendedValuesAreZeroFilled) {
     EXPECT_EQ(text_of(pack_value<int32_t>(0x01020304)), std::string("\x04\x03\x02\x01", 4));
     EXPECT_EQ(text_of(pack_value(1.0)), std::string("\0\0\0\0\0\0\xf0\x3f", 8));
-    const std::string extended = text_of(pack_value(1.0L));
+    const std::string extended(text_of(pack_value(1.0L)));
     EXPECT_EQ(extended.substr(0, 10), std::string("\0\0\0\0\0\0\0\x80\xff\x3f", 10));
     EXPECT_EQ(extended.substr(10), std::string(22, '\0'));
 }

@@ -226,8 +226,8 @@ void compact_a_fresh_heap_and_report() {
     std::fprintf(stderr, "first %td tight %td far %td fill %llu [%s%s%s] %d\n", first->text - block,
                  tight->text - block, far->text - block,
                  static_cast<unsigned long long>(string_storage::heap.fill_point),
-                 text_of(first).c_str(), text_of(tight).c_str(), text_of(far).c_str(),
-                 string_invariants_hold());
+                 std::string(text_of(first)).c_str(), std::string(text_of(tight)).c_str(),
+                 std::string(text_of(far)).c_str(), string_invariants_hold());
     std::_Exit(0);
 }
 

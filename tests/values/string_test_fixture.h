@@ -5,7 +5,7 @@
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_invariants.h"
 #include "runtime/values/string_startup.h"
-#include "tests/support/string_text.h"
+#include "runtime/values/string_desc.h"
 
 #include <gtest/gtest.h>
 

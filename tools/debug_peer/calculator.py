@@ -1,41 +1,58 @@
-"""What the debugger knows of the calculator: its global variable table and its listing."""
+"""What the debugger knows of the calculator: its global variable table and its statements. The
+calculator's build writes them from its own tables into calculator_debug_info.json beside the
+executable, so the data always matches the program being debugged."""
 
+import json
 import os
+from dataclasses import dataclass
 
 from debug_peer.protocol import Variable
 
-# The module's global variable table in the order of its entries; tag = entry + 1. A scalar
-# string is read through its descriptor: text address (8 bytes) and length (4 bytes).
-VARIABLES = {
-    variable.name: variable
-    for variable in (
-        Variable("percentage", tag=1, table_index=0, type_name="SINGLE", storage=4),
-        Variable("amount", tag=2, table_index=1, type_name="SINGLE", storage=4),
-        Variable("key_text", tag=3, table_index=2, type_name="STRING", storage=12),
-        Variable("column", tag=4, table_index=3, type_name="SINGLE", storage=4),
-    )
-}
-VARIABLES_BY_TAG = {variable.tag: variable for variable in VARIABLES.values()}
-
-# Statements the program runs without reporting them to the debugger (the window icon is set
-# before the first report): they can carry no breakpoint, skip mark or jump.
-UNREPORTED_LINES = frozenset({2})
-
-DEFAULT_LISTING = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                               "calculator.listing")
+DATA_NAME = "calculator_debug_info.json"
 
 
-def load_listing(path=DEFAULT_LISTING):
-    """{line number: statement text} from a file of "number<TAB>text" lines; lines starting
-    with # and blank lines are comments."""
-    listing = {}
-    with open(path, encoding="utf-8") as listing_file:
-        for number, raw in enumerate(listing_file, start=1):
-            line = raw.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            line_number, tab, text = line.partition("\t")
-            if not tab or not line_number.strip().isdigit():
-                raise ValueError(f"{path}:{number}: expected a line number, a tab and a text")
-            listing[int(line_number)] = text
-    return listing
+class ProgramDataMissing(Exception):
+    """The program has no debugging data beside it (not built by this project's build)."""
+
+
+@dataclass(frozen=True)
+class ProgramData:
+    """variables: name -> Variable in the order of the global table (tag = entry + 1).
+    listing: line number -> statement text. unreported_lines: statements the program runs
+    without reporting them to the debugger (the window icon is set before the first report):
+    they can carry no breakpoint, skip mark or jump."""
+    variables: dict
+    listing: dict
+    unreported_lines: frozenset
+
+    @property
+    def variables_by_tag(self):
+        return {variable.tag: variable for variable in self.variables.values()}
+
+
+def data_path(program):
+    """Where the build wrote the data of the program at this path: beside it."""
+    return os.path.join(os.path.dirname(os.path.abspath(program)), DATA_NAME)
+
+
+def load_program_data(path):
+    """The data in the file at path (data_path(program) for a program built here)."""
+    try:
+        with open(path, encoding="utf-8") as data_file:
+            data = json.load(data_file)
+    except FileNotFoundError:
+        raise ProgramDataMissing(
+            f"{path} is missing: the project's build (scripts/build_app.sh) writes it beside "
+            "the calculator it builds") from None
+    variables = {
+        entry["name"]: Variable(entry["name"], tag=entry["table_index"] + 1,
+                                table_index=entry["table_index"], type_name=entry["type_name"],
+                                storage=entry["storage"])
+        for entry in data["variables"]
+    }
+    statements = data["statements"]
+    return ProgramData(
+        variables=variables,
+        listing={statement["line"]: statement["text"] for statement in statements},
+        unreported_lines=frozenset(statement["line"] for statement in statements
+                                   if not statement["reported"]))

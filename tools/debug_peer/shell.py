@@ -5,14 +5,12 @@ import cmd
 import threading
 
 from debug_peer import protocol
-from debug_peer.calculator import UNREPORTED_LINES, VARIABLES, VARIABLES_BY_TAG
 from debug_peer.session import SessionError
 
 WATCH_OPERATORS = ("<=", ">=", "<>", "=", "<", ">")
 # Short names, as gdb and pdb users type them.
 ALIASES = {"b": "breakpoint", "c": "run", "continue": "run", "s": "step", "n": "over",
            "next": "over", "p": "print", "q": "quit"}
-VARIABLE_NAMES = ", ".join(VARIABLES)
 
 
 def format_value(variable, value):
@@ -26,8 +24,9 @@ def format_value(variable, value):
 class MessagePrinter:
     """Turns each message of the program into a line for the user."""
 
-    def __init__(self, listing, write):
-        self.listing = listing
+    def __init__(self, program_data, write):
+        self.listing = program_data.listing
+        self.variables_by_tag = program_data.variables_by_tag
         self.write = write
         self.muted = False  # set while the debugger itself ends the program
 
@@ -53,7 +52,7 @@ class MessagePrinter:
                 return f"breakpoint at {self.statement(protocol.parse_int32(value))}"
             if command == "watchpoint":
                 hit = protocol.parse_watchpoint(value)
-                variable = VARIABLES_BY_TAG.get(hit.tag)
+                variable = self.variables_by_tag.get(hit.tag)
                 name = variable.name if variable else f"tag {hit.tag}"
                 condition = hit.condition.decode("latin-1")
                 return f"watchpoint {name} {condition} at {self.statement(hit.line)}"
@@ -71,7 +70,7 @@ class MessagePrinter:
                 return "call stack: " + (" > ".join(entries) if entries else "(main module)")
             if command == "address read":
                 reply = protocol.parse_address_read(value)
-                variable = VARIABLES_BY_TAG.get(reply.tag)
+                variable = self.variables_by_tag.get(reply.tag)
                 if variable is None:
                     return f"value for tag {reply.tag}: {reply.data.hex(' ')}"
                 shown = format_value(variable, protocol.decode_value(variable, reply.data))
@@ -114,28 +113,31 @@ def describe_lines(lines):
     return ", ".join(str(a) if a == b else f"{a}-{b}" for a, b in runs)
 
 
-def parse_statement_line(argument, listing):
+def parse_statement_line(argument, program_data):
     """A line number that has a statement: only those can stop, be skipped or be jumped to."""
     line = parse_line(argument)
-    if line in UNREPORTED_LINES:
+    listing, unreported = program_data.listing, program_data.unreported_lines
+    if line in unreported:
         raise SessionError(f"line {line}'s statement runs before the debugger hears of any "
                            "statement; the program cannot stop there")
     if line not in listing:
         raise SessionError(f"line {line} has no statement; the statements are on lines "
-                           f"{describe_lines(sorted(set(listing) - UNREPORTED_LINES))}")
+                           f"{describe_lines(sorted(set(listing) - unreported))}")
     return line
 
 
-def parse_variable(name):
-    if name not in VARIABLES:
-        raise SessionError(f"unknown variable {name!r}; the variables are {VARIABLE_NAMES}")
-    return VARIABLES[name]
+def parse_variable(name, program_data):
+    variables = program_data.variables
+    if name not in variables:
+        raise SessionError(f"unknown variable {name!r}; the variables are "
+                           f"{', '.join(variables)}")
+    return variables[name]
 
 
-def parse_watch(argument):
+def parse_watch(argument, program_data):
     """'amount > 100' -> (variable, '>100'); quotes around a text are kept."""
     name, _, rest = argument.strip().partition(" ")
-    variable = parse_variable(name)
+    variable = parse_variable(name, program_data)
     rest = rest.strip()
     for operator in WATCH_OPERATORS:
         if rest.startswith(operator):
@@ -151,12 +153,13 @@ class DebuggerShell(cmd.Cmd):
     greeting = "Type help for the commands. The program is under the debugger."
     prompt = "(debug) "
 
-    def __init__(self, session, listing, stdin=None, stdout=None):
+    def __init__(self, session, program_data, stdin=None, stdout=None):
         super().__init__(stdin=stdin, stdout=stdout)
         if stdin is not None:
             self.use_rawinput = False
         self.session = session
-        self.listing = listing
+        self.program_data = program_data
+        self.listing = program_data.listing
         self.detached = False
         self.echo = False    # print each command read (commands from a file)
         self.failed = False  # a command has failed: a script then ends with status 1
@@ -231,7 +234,7 @@ class DebuggerShell(cmd.Cmd):
             self._show_marks()
             return
         self.session.send_line_command("set breakpoint",
-                                       parse_statement_line(argument, self.listing))
+                                       parse_statement_line(argument, self.program_data))
 
     def do_info(self, argument):
         """info breakpoints: list the breakpoints and the skip lines."""
@@ -258,7 +261,7 @@ class DebuggerShell(cmd.Cmd):
                                          or "none"))
             return
         self.session.send_line_command("set skip line",
-                                       parse_statement_line(argument, self.listing))
+                                       parse_statement_line(argument, self.program_data))
 
     def do_unskip(self, argument):
         """unskip LINE: run LINE's statement again. unskip all: for every line."""
@@ -307,12 +310,12 @@ class DebuggerShell(cmd.Cmd):
 
     def do_until(self, argument):
         """until LINE: run to LINE, passing over breakpoints."""
-        line = parse_statement_line(argument, self.listing)
+        line = parse_statement_line(argument, self.program_data)
         self._continue_until_stopped("run to line", protocol.int32(line))
 
     def do_jump(self, argument):
         """jump LINE: continue at LINE's statement instead (set next line); it stops there."""
-        line = parse_statement_line(argument, self.listing)
+        line = parse_statement_line(argument, self.program_data)
         self._continue_until_stopped("set next line", protocol.int32(line))
 
     def do_wait(self, argument):
@@ -330,7 +333,7 @@ class DebuggerShell(cmd.Cmd):
 
     def do_print(self, argument):
         """print VARIABLE (or p): show a value (percentage, amount, key_text, column)."""
-        variable = parse_variable(argument.strip())
+        variable = parse_variable(argument.strip(), self.program_data)
         self._require_stopped("print")
         # The reader thread prints the reply; waiting for it keeps the output in order.
         self.session.read_variable(variable)
@@ -338,7 +341,7 @@ class DebuggerShell(cmd.Cmd):
     def do_set(self, argument):
         """set VARIABLE VALUE: change a variable (a number, or the text for key_text)."""
         name, _, text = argument.strip().partition(" ")
-        variable = parse_variable(name)
+        variable = parse_variable(name, self.program_data)
         self._require_stopped("set")
         self.session.write_variable(variable, text.strip() if variable.type_name != "STRING"
                                     else text)
@@ -346,7 +349,7 @@ class DebuggerShell(cmd.Cmd):
     def do_watch(self, argument):
         """watch VARIABLE OPERATOR VALUE: stop when it holds, e.g. watch amount > 100.
         Operators: = <> < > <= >=; a text in double quotes is compared exactly."""
-        variable, condition = parse_watch(argument)
+        variable, condition = parse_watch(argument, self.program_data)
         self._require_stopped("watch")
         self.session.set_watch(variable, condition)
 
@@ -356,7 +359,7 @@ class DebuggerShell(cmd.Cmd):
         if argument.strip() == "last":
             self.session.send("clear last watchpoint")
         else:
-            self.session.clear_watch(parse_variable(argument.strip()))
+            self.session.clear_watch(parse_variable(argument.strip(), self.program_data))
 
     def do_list(self, argument):
         """list [LINE]: show the program's listing, or one line of it."""
