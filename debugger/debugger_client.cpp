@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/x11_window.h"
 #include "runtime/core/control.h"
+#include "runtime/core/log.h"
 #include "runtime/core/process_arguments.h"
 #include "runtime/input/key_reading.h"
 
@@ -75,9 +76,11 @@ bool connect_to_debugger(DebuggerState& state) {
             break;
     }
     if (handle == 0 || error_pending()) {
+        log_message(LogLevel::info, std::string("no debugger on port ") + port);
         state.disabled = true;
         return false;
     }
+    log_message(LogLevel::info, std::string("connected to the debugger on port ") + port);
     state.connection = handle;
     return true;
 }
