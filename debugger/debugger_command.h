@@ -43,7 +43,7 @@ enum class DebuggerCommand {
     set_local_watchpoint,
     clear_global_watchpoint,
     clear_local_watchpoint,
-    clear_last_watchpoint,
+    clear_last_watchpoint, // the last: the table's test counts the commands up to it
 };
 
 // The command a message's command text names; nothing for a text no command has (such
