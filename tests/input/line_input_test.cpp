@@ -3,9 +3,9 @@
 #include "runtime/input/line_input.h"
 
 #include "runtime/screen/pages.h"
+#include "runtime/values/string_desc.h"
 #include "runtime/values/string_ops.h"
 #include "tests/input/line_input_fixture.h"
-#include "runtime/values/string_desc.h"
 
 #include <array>
 #include <string>

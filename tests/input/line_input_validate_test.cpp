@@ -5,7 +5,6 @@
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_ops.h"
 #include "runtime/values/string_startup.h"
-#include "runtime/values/string_desc.h"
 
 #include <gtest/gtest.h>
 

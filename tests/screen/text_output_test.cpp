@@ -3,8 +3,8 @@
 
 #include "runtime/display/font_tables.h"
 #include "runtime/screen/screen_control.h"
-#include "tests/screen/startup_screen.h"
 #include "runtime/values/string_desc.h"
+#include "tests/screen/startup_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
