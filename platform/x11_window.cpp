@@ -53,7 +53,8 @@ void remember_program_window() {
     delete_window_atom = XInternAtom(window_display, "WM_DELETE_WINDOW", False);
     window_id.store(static_cast<uint64_t>(glXGetCurrentDrawable()));
     wake_descriptor.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-    const char* extensions = glXQueryExtensionsString(window_display, DefaultScreen(window_display));
+    const char* extensions =
+        glXQueryExtensionsString(window_display, DefaultScreen(window_display));
     if (extensions != nullptr && std::strstr(extensions, "GLX_MESA_copy_sub_buffer") != nullptr)
         copy_sub_buffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
             glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));

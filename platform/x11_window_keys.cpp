@@ -44,12 +44,13 @@ class EventRing {
     std::atomic<size_t> read_index_{0};
 };
 
-EventRing<WatchedKeyEvent, 64> watched_keys;
+// Writer: the watcher thread. Reader: the window thread.
+DropOldestRing<WatchedKeyEvent, 64> watched_keys;
 // Motion comes in bursts at the pointer's report rate; the window thread drains it as it wakes.
 EventRing<RawInputEvent, 1024> raw_input;
 
 void queue_event(WatchedKeyEvent event) {
-    watched_keys.put(event);
+    watched_keys.push(event);
     wake_window_thread(); // the window thread hands the key to the pipeline when it wakes
 }
 

@@ -1,16 +1,14 @@
 // The process-wide control words shared by the module, timer, display and window threads.
 #pragma once
 
+#include "runtime/core/pause_handshake.h"
+
 #include <atomic>
 #include <cstdint>
 
 // Each word is written by one side and polled, with a short sleep, by the other. They are
 // atomics so that a poll is never a data race; the default sequentially consistent order is
 // stronger than anything the threads rely on (a written word is seen eventually).
-//
-// Handshake words (display_pause, timer_pause, frame_builder_pause): a thread that needs the
-// other to stand still writes 1 and waits for 2; the paused side writes 2 on seeing 1 and
-// waits (or stops scanning) until the word is 0 again; the requester writes 0 when done.
 struct RuntimeControl {
     std::atomic<int32_t> console_enabled{0}; // build setting: this build is window-only
     std::atomic<int32_t> console_only{0};    // build setting: this build is window-only
@@ -31,10 +29,16 @@ struct RuntimeControl {
     std::atomic<int32_t> thread_exit_bits{0}; // bit 0: module thread parked; bit 1: timer ended
     std::atomic<int32_t> exit_code{0};
 
-    std::atomic<int32_t> display_pause{0};
-    std::atomic<int32_t> timer_pause{0};
+    // Requester: a thread that needs the display thread still. Answerer: the display thread,
+    // between its passes; it answers for good as it ends.
+    PauseHandshake display_pause;
+    // Requester: the module thread (the debugger session, while it talks to the debugger).
+    // Answerer: the timer thread, which then neither scans nor marks timers.
+    PauseHandshake timer_pause;
     std::atomic<int32_t> auto_display{1}; // 1 build frames, 0 none, -1 exactly one more
-    std::atomic<int32_t> frame_builder_pause{0};
+    // Requester: the module thread (a change of page roles). Answerer: the display thread, in
+    // the frame builder, which then builds no frame.
+    PauseHandshake frame_builder_pause;
     std::atomic<int32_t> frame_compare_valid{0}; // 0 forces the next frame to be built whole
     std::atomic<int32_t> blink_mode{1}; // 1: attribute bit 7 blinks; 0: 16 background colours
 };

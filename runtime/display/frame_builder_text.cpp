@@ -234,8 +234,8 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
     const bool cursor_moved = !(cursor == prev_cursor);
     const bool cursor_visible = load_relaxed(page.cursor_visible) != 0;
     // A hidden cursor looks the same in either phase.
-    const bool cursor_changed = cursor_moved || cursor_visible != prev_cursor_visible ||
-                                (phase_changed && cursor_visible);
+    const bool cursor_changed =
+        cursor_moved || cursor_visible != prev_cursor_visible || (phase_changed && cursor_visible);
     if (incremental && !phase_changed && !cursor_changed && page_cells == kept_cells) return false;
     const auto unchanged = [&](int32_t column, int32_t row) {
         const std::size_t index = static_cast<std::size_t>(row) * columns + column;

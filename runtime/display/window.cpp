@@ -30,10 +30,13 @@ namespace {
 // GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE with RGBA (0): the mode the window system must
 // be able to give, or the program ends with status 1.
 constexpr unsigned int display_mode = 146;
-// The window is made without the multisample buffer: every quad the renderer draws is whole
-// pixels, so multisampling changes no pixel, while resolving the buffer costs the software
-// rasteriser a whole-window pass on every frame shown.
-constexpr unsigned int window_display_mode = display_mode & ~static_cast<unsigned int>(GLUT_MULTISAMPLE);
+// The window is made without the multisample buffer. The page layer, the letterbox bars and
+// hardware images at whole scales lie on whole pixels, where multisampling changes no pixel
+// (only a hardware image stretched to a fractional scale in full screen gets hard edges
+// instead of blended ones), while resolving the buffer costs the software rasteriser a
+// whole-window pass on every frame shown.
+constexpr unsigned int window_display_mode =
+    display_mode & ~static_cast<unsigned int>(GLUT_MULTISAMPLE);
 constexpr int initial_width_px = 640;
 constexpr int initial_height_px = 400;
 constexpr int wait_without_end = -1;
