@@ -62,6 +62,18 @@ void remember_program_window() {
 
 bool copy_back_buffer_to_window(int width, int height) {
     if (copy_sub_buffer == nullptr) return false;
+    // The GL driver sizes its buffers to the window as it found it when drawing; a region
+    // larger than them is an X error that ends the process. So the copy is made only when the
+    // window is, right now, the size the caller drew for (a resize that comes after this check
+    // only clips the copy).
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned int window_width = 0, window_height = 0, border = 0, depth = 0;
+    if (XGetGeometry(window_display, static_cast<Window>(window_id.load()), &root, &x, &y,
+                     &window_width, &window_height, &border, &depth) == 0 ||
+        window_width != static_cast<unsigned int>(width) ||
+        window_height != static_cast<unsigned int>(height))
+        return false;
     copy_sub_buffer(window_display, static_cast<GLXDrawable>(window_id.load()), 0, 0, width,
                     height);
     return true;

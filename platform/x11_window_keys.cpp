@@ -2,6 +2,7 @@
 // and the pointer's raw motion, handed to the window thread.
 #include "platform/x11_window_keys.h"
 
+#include "platform/drop_oldest_ring.h"
 #include "platform/scan_codes.h"
 #include "platform/x11_window.h"
 
