@@ -10,6 +10,7 @@ the close request through its own X connection and waits for the process to end.
 starts before the request is sent and stops when waitpid returns."""
 
 import os
+import select
 import statistics
 import sys
 import time
@@ -29,10 +30,17 @@ def one_close(program, connection, run):
     try:
         x11.move_onto_screen(started_program.window)
         time.sleep(SETTLE_S)
-        started = time.monotonic()
-        connection.send_close_request(started_program.window)
-        status = started_program.process.wait(timeout=EXIT_TIMEOUT_S)
-        return 1000 * (time.monotonic() - started), status
+        process = started_program.process
+        # Popen.wait with a timeout sleeps in doubling steps (0.5, 1, 2 ... 32 ms), which would
+        # round every figure up to the next step: the end is seen on the process's descriptor.
+        with os.fdopen(os.pidfd_open(process.pid), "rb", buffering=0) as ended:
+            poller = select.poll()
+            poller.register(ended, select.POLLIN)
+            started = time.monotonic()
+            connection.send_close_request(started_program.window)
+            poller.poll(EXIT_TIMEOUT_S * 1000)
+            finished = time.monotonic()
+        return 1000 * (finished - started), process.wait(timeout=EXIT_TIMEOUT_S)
     finally:
         started_program.stop()
 

@@ -34,16 +34,17 @@ void stop_debugging(DebuggerState& state, Farewell farewell) {
 }
 
 void pause_timer_events(DebuggerState& state) {
-    runtime_control.timer_pause.store(1);
+    runtime_control.timer_pause.request();
     timer_wake.notify();
     // The timer thread has ended once shutdown has begun, and would never answer.
-    while (runtime_control.timer_pause.load() != 2 && runtime_control.stop_requested.load() == 0)
+    while (!runtime_control.timer_pause.acknowledged() &&
+           runtime_control.stop_requested.load() == 0)
         platform::sleep_ms(timer_answer_poll_ms);
     state.timers_paused = true;
 }
 
 void resume_timer_events(DebuggerState& state) {
-    runtime_control.timer_pause.store(0);
+    runtime_control.timer_pause.release();
     timer_wake.notify();
     state.timers_paused = false;
 }

@@ -15,7 +15,8 @@ enum class Farewell {
 // A program held at a line gets its keyboard emptied and its timers back.
 void stop_debugging(DebuggerState& state, Farewell farewell);
 
-// The timer_pause handshake with the timer thread: 1, then wait for its 2; 0 to resume.
+// The timer_pause handshake with the timer thread: ask and wait for its answer; release to
+// resume.
 void pause_timer_events(DebuggerState& state);
 void resume_timer_events(DebuggerState& state);
 

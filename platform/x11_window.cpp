@@ -2,6 +2,7 @@
 #include "platform/x11_window.h"
 
 #include <GL/glx.h>
+#include <GL/glxext.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ Atom delete_window_atom = None;
 // An eventfd the window thread waits on beside its X connection; -1 until the window exists.
 // The display thread may call wake_window_thread before then, hence the atomic.
 std::atomic<int> wake_descriptor{-1};
+// GLX_MESA_copy_sub_buffer's entry point, or nullptr when the driver lacks it.
+PFNGLXCOPYSUBBUFFERMESAPROC copy_sub_buffer = nullptr;
 
 Bool is_close_request(Display*, XEvent* event, XPointer) {
     return event->type == ClientMessage &&
@@ -49,6 +53,30 @@ void remember_program_window() {
     delete_window_atom = XInternAtom(window_display, "WM_DELETE_WINDOW", False);
     window_id.store(static_cast<uint64_t>(glXGetCurrentDrawable()));
     wake_descriptor.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    const char* extensions =
+        glXQueryExtensionsString(window_display, DefaultScreen(window_display));
+    if (extensions != nullptr && std::strstr(extensions, "GLX_MESA_copy_sub_buffer") != nullptr)
+        copy_sub_buffer = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(
+            glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+}
+
+bool copy_back_buffer_to_window(int width, int height) {
+    if (copy_sub_buffer == nullptr) return false;
+    // The GL driver sizes its buffers to the window as it found it when drawing; a region
+    // larger than them is an X error that ends the process. So the copy is made only when the
+    // window is, right now, the size the caller drew for (a resize that comes after this check
+    // only clips the copy).
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned int window_width = 0, window_height = 0, border = 0, depth = 0;
+    if (XGetGeometry(window_display, static_cast<Window>(window_id.load()), &root, &x, &y,
+                     &window_width, &window_height, &border, &depth) == 0 ||
+        window_width != static_cast<unsigned int>(width) ||
+        window_height != static_cast<unsigned int>(height))
+        return false;
+    copy_sub_buffer(window_display, static_cast<GLXDrawable>(window_id.load()), 0, 0, width,
+                    height);
+    return true;
 }
 
 void set_program_window_class(const char* program_path) {

@@ -30,6 +30,11 @@ bool wait_for_window_events(int timeout_ms);
 // nothing before the window exists.
 void wake_window_thread();
 
+// Window thread, GL context current: copies the back buffer to the window and keeps the back
+// buffer as it is. False when the GL driver cannot, or when the window is not width x height
+// pixels right now (then the buffers must be swapped).
+bool copy_back_buffer_to_window(int width, int height);
+
 // The program window's X id, once remember_program_window has run.
 std::optional<uint64_t> program_window_id();
 

@@ -2,6 +2,7 @@
 // and the pointer's raw motion, handed to the window thread.
 #include "platform/x11_window_keys.h"
 
+#include "platform/drop_oldest_ring.h"
 #include "platform/scan_codes.h"
 #include "platform/x11_window.h"
 
@@ -44,13 +45,19 @@ class EventRing {
     std::atomic<size_t> read_index_{0};
 };
 
-EventRing<WatchedKeyEvent, 64> watched_keys;
-// Motion comes in bursts at the pointer's report rate; the window thread drains it every frame.
+// Writer: the watcher thread. Reader: the window thread.
+DropOldestRing<WatchedKeyEvent, 64> watched_keys;
+// Motion comes in bursts at the pointer's report rate; the window thread drains it as it wakes.
 EventRing<RawInputEvent, 1024> raw_input;
 
 void queue_event(WatchedKeyEvent event) {
-    watched_keys.put(event);
+    watched_keys.push(event);
     wake_window_thread(); // the window thread hands the key to the pipeline when it wakes
+}
+
+void queue_raw_input(RawInputEvent event) {
+    raw_input.put(event);
+    wake_window_thread(); // which hands the event to the device buttons or the mouse queue
 }
 
 // The first two valuators of a raw motion event, x and y, when the device reported them.
@@ -95,7 +102,7 @@ void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
             const RawInputEvent motion = relative_motion_of(*raw);
             XFreeEventData(display, cookie);
             if ((motion.dx != 0 || motion.dy != 0) && program_window_has_focus(display))
-                raw_input.put(motion);
+                queue_raw_input(motion);
             continue;
         }
         const bool down = cookie->evtype == XI_RawKeyPress;
@@ -106,7 +113,7 @@ void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
         if (keycode == keys.right_ctrl) ctrl_held[1] = down;
         if (!program_window_has_focus(display)) continue;
         if (const std::optional<uint16_t> scan_code = scan_code_of_keycode(keycode))
-            raw_input.put(
+            queue_raw_input(
                 {.kind = RawInputEvent::Kind::key, .scan_code = *scan_code, .down = down});
         if (keycode != keys.pause && keycode != keys.scroll_lock) continue;
         if (keycode == keys.scroll_lock) {

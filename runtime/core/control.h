@@ -1,41 +1,46 @@
 // The process-wide control words shared by the module, timer, display and window threads.
 #pragma once
 
+#include "runtime/core/pause_handshake.h"
+
 #include <atomic>
 #include <cstdint>
 
-// Each word is written by one side and polled, with a short sleep, by the other. They are
-// atomics so that a poll is never a data race; the default sequentially consistent order is
-// stronger than anything the threads rely on (a written word is seen eventually).
-//
-// Handshake words (display_pause, timer_pause, frame_builder_pause): a thread that needs the
-// other to stand still writes 1 and waits for 2; the paused side writes 2 on seeing 1 and
-// waits (or stops scanning) until the word is 0 again; the requester writes 0 when done.
+// Each word is written by one side and read by the other, which a wake-up (thread_wakes.h)
+// sends to look. They are atomics so that a read is never a data race; the default
+// sequentially consistent order is stronger than anything the threads rely on (a written word
+// is seen eventually). Flags are atomic<bool>; the int words hold numbers or bits.
 struct RuntimeControl {
-    std::atomic<int32_t> console_enabled{0}; // build setting: this build is window-only
-    std::atomic<int32_t> console_only{0};    // build setting: this build is window-only
-    std::atomic<int32_t> window_hidden{0};
-    std::atomic<int32_t> window_may_open{0};
-    std::atomic<int32_t> window_created{0};
-    std::atomic<int32_t> display_thread_started{0};
-    std::atomic<int32_t> owns_console{0};
+    std::atomic<bool> console_enabled{false}; // build setting: this build is window-only
+    std::atomic<bool> console_only{false};    // build setting: this build is window-only
+    std::atomic<bool> window_hidden{false};
+    std::atomic<bool> window_may_open{false};
+    std::atomic<bool> window_created{false};
+    std::atomic<bool> display_thread_started{false};
+    std::atomic<bool> owns_console{false};
 
-    std::atomic<int32_t> event_pending{0};     // the module calls event_check after this statement
+    std::atomic<bool> event_pending{false};    // the module calls event_check after this statement
     std::atomic<int32_t> pending_error{0};     // first unreported trappable error; 0 = none
-    std::atomic<uint8_t> stop_requested{0};    // shutdown has begun: module loops must park
+    std::atomic<bool> stop_requested{false};   // shutdown has begun: module loops must park
     std::atomic<uint8_t> suspend_requested{0}; // bit 0: paused by the Pause key
-    std::atomic<uint8_t> exit_now{0};          // the module ended: the display thread shuts down
+    std::atomic<bool> exit_now{false};         // the module ended: the display thread shuts down
 
     std::atomic<int32_t> close_requests{0};   // bit 0: window close; bit 1: break keys
-    std::atomic<int32_t> exit_blocking{0};    // 1: the program handles close requests itself
+    std::atomic<bool> exit_blocking{false};   // the program handles close requests itself
     std::atomic<int32_t> thread_exit_bits{0}; // bit 0: module thread parked; bit 1: timer ended
     std::atomic<int32_t> exit_code{0};
 
-    std::atomic<int32_t> display_pause{0};
-    std::atomic<int32_t> timer_pause{0};
+    // Requester: a thread that needs the display thread still. Answerer: the display thread,
+    // between its passes; it answers for good as it ends.
+    PauseHandshake display_pause;
+    // Requester: the module thread (the debugger session, while it talks to the debugger).
+    // Answerer: the timer thread, which then neither scans nor marks timers.
+    PauseHandshake timer_pause;
     std::atomic<int32_t> auto_display{1}; // 1 build frames, 0 none, -1 exactly one more
-    std::atomic<int32_t> frame_builder_pause{0};
-    std::atomic<int32_t> frame_compare_valid{0}; // 0 forces the next frame to be built whole
+    // Requester: the module thread (a change of page roles). Answerer: the display thread, in
+    // the frame builder, which then builds no frame.
+    PauseHandshake frame_builder_pause;
+    std::atomic<bool> frame_compare_valid{false}; // 0 forces the next frame to be built whole
     std::atomic<int32_t> blink_mode{1}; // 1: attribute bit 7 blinks; 0: 16 background colours
 };
 

@@ -1,6 +1,8 @@
 // The mouse queues: one writer (the window thread) and one reader each.
 #include "runtime/core/mouse_queue.h"
 
+#include "runtime/core/thread_wakes.h"
+
 namespace {
 
 MouseQueue& queue_of(int64_t row) {
@@ -15,6 +17,7 @@ void mouse_queue_append(int64_t queue_row, const MouseEvent& event) {
     if (appended - queue.taken.load(std::memory_order_acquire) == queue.capacity) return;
     queue.events[appended % (queue.capacity + 1)] = event;
     queue.appended.store(appended + 1, std::memory_order_release);
+    module_wake.notify(); // a program waiting in a key read polls the mouse next
 }
 
 std::optional<MouseEvent> mouse_queue_take(int64_t queue_row) {

@@ -40,9 +40,7 @@ void expire(TimerRecord& timer, double now_s) {
 
 // Answers a pause request; true while the timer thread must not scan.
 bool answer_timer_pause() {
-    int32_t requested = 1;
-    runtime_control.timer_pause.compare_exchange_strong(requested, 2);
-    return runtime_control.timer_pause.load() != 0;
+    return runtime_control.timer_pause.answer();
 }
 
 // A wait that is not cut short still ends this often, so a timer the module changes without
@@ -94,7 +92,7 @@ bool scan_timers(double now_s) {
     for (int32_t index = 0; index < timer_count; ++index) {
         TimerRecord& timer = timer_table[index];
         if (is_due(timer, now_s)) expire(timer, now_s);
-        if (runtime_control.timer_pause.load() == 1) return false;
+        if (runtime_control.timer_pause.requested()) return false;
     }
     return true;
 }

@@ -29,9 +29,9 @@ void initialise_base_timer();
 // One scan of the table at now_s (seconds on the elapsed-time clock): marks due timers pending
 // and sets event_pending. A timer whose last is 0 is only armed by its first expiry; one that
 // fell more than an interval behind fires once and is re-based on now. Returns false when the
-// scan was abandoned because timer_pause became 1.
+// scan was abandoned because a timer_pause request came.
 bool scan_timers(double now_s);
 
-// The timer thread's body: scans about every millisecond, answers timer_pause, and ends once
+// The timer thread's body: scans when a timer is due, answers timer_pause, and ends once
 // stop_requested is set, setting bit 1 of thread_exit_bits.
 void timer_thread();

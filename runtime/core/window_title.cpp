@@ -1,6 +1,7 @@
 // The window title and its hand-over from the module thread to the window thread.
 #include "runtime/core/window_title.h"
 
+#include "platform/x11_window.h"
 #include "runtime/core/control.h"
 
 #include <cstring>
@@ -24,9 +25,12 @@ void set_window_title(const StringDesc* title) {
     auto copy = std::make_unique<char[]>(length + 1);
     if (length > 0) std::memcpy(copy.get(), title->text, length);
     copy[length] = '\0';
-    std::lock_guard lock(title_lock);
-    window_title = std::move(copy);
-    ++title_generation;
+    {
+        std::lock_guard lock(title_lock);
+        window_title = std::move(copy);
+        ++title_generation;
+    }
+    platform::wake_window_thread(); // which shows the new title
 }
 
 std::string initial_window_title() {

@@ -36,12 +36,10 @@ constexpr milliseconds suspended_pass_period{64};
 // display_suspend after its last frame.
 constexpr int32_t display_suspended = -1;
 
-// A thread that needs the display to stand still writes 1 and waits for 2; the display thread
-// then holds still until the word leaves 2.
+// The display thread holds still while a thread that asked for it works.
 void answer_display_pause() {
-    int32_t requested = 1;
-    if (!runtime_control.display_pause.compare_exchange_strong(requested, 2)) return;
-    while (runtime_control.display_pause.load() == 2)
+    if (!runtime_control.display_pause.answer()) return;
+    while (runtime_control.display_pause.paused())
         platform::sleep_ms(pause_poll_ms);
 }
 
@@ -109,7 +107,7 @@ bool display_pass(PassTimes& times) {
     in_retrace.store(1);
     if (runtime_control.exit_now.load() != 0) {
         // Anyone still waiting for the display to acknowledge a pause is let go.
-        runtime_control.display_pause.store(2);
+        runtime_control.display_pause.answer_for_good();
         return false;
     }
     if (close_requested()) return false;

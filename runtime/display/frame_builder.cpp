@@ -52,10 +52,12 @@ namespace {
 
 using namespace frame_builder_internal;
 
-void answer_pause_request() {
-    int32_t requested = 1;
-    if (runtime_control.frame_builder_pause.compare_exchange_strong(requested, 2))
-        platform::sleep_ms(0);
+// True while the builder must build nothing; a fresh answer lets the requester run first.
+bool answer_pause_request() {
+    const bool newly_asked = runtime_control.frame_builder_pause.requested();
+    const bool paused = runtime_control.frame_builder_pause.answer();
+    if (newly_asked) platform::sleep_ms(0);
+    return paused;
 }
 
 // The oldest ready slot, unless a slot is free (then the last free one). The renderer may move
@@ -147,10 +149,10 @@ bool build_into_a_slot() {
 } // namespace
 
 void build_frame() {
-    answer_pause_request();
+    const bool paused = answer_pause_request();
     if (runtime_control.console_only.load() != 0) return;
     // Without a slot the pass ends here, so a one-more-frame request waits for a real frame.
-    if (runtime_control.frame_builder_pause.load() == 0 && !build_into_a_slot()) return;
+    if (!paused && !build_into_a_slot()) return;
     answer_pause_request();
     int32_t one_more = -1;
     runtime_control.auto_display.compare_exchange_strong(one_more, 0);

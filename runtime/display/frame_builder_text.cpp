@@ -28,6 +28,7 @@ std::vector<uint16_t> page_cells;
 int32_t prev_phase = -1;
 int32_t prev_cursor_column = -1;
 int32_t prev_cursor_row = -1;
+bool prev_cursor_visible = false;
 
 struct CursorCell {
     int32_t column;
@@ -231,7 +232,31 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
     const CursorCell prev_cursor{prev_cursor_column, prev_cursor_row};
     const bool phase_changed = phase != prev_phase;
     const bool cursor_moved = !(cursor == prev_cursor);
-    if (incremental && !phase_changed && !cursor_moved && page_cells == kept_cells) return false;
+    const bool cursor_visible = load_relaxed(page.cursor_visible) != 0;
+    // A hidden cursor looks the same in either phase.
+    const bool cursor_changed =
+        cursor_moved || cursor_visible != prev_cursor_visible || (phase_changed && cursor_visible);
+    if (incremental && !phase_changed && !cursor_changed && page_cells == kept_cells) return false;
+    const auto unchanged = [&](int32_t column, int32_t row) {
+        const std::size_t index = static_cast<std::size_t>(row) * columns + column;
+        const uint16_t cell = page_cells[index];
+        if (cell != kept_cells[index]) return false;
+        const CursorCell here{column, row};
+        return !(((cell & attribute_blink_bit) != 0 && phase_changed) ||
+                 (here == cursor && cursor_changed) || (here == prev_cursor && cursor_moved));
+    };
+    // Most turns of the blink phase change nothing: the previous frame is not even copied.
+    const auto nothing_changed = [&] {
+        for (int32_t row = 0; row < rows; ++row)
+            for (int32_t column = 0; column < columns; ++column)
+                if (!unchanged(column, row)) return false;
+        return true;
+    };
+    if (incremental && nothing_changed()) {
+        prev_phase = phase;
+        prev_cursor_visible = cursor_visible;
+        return false;
+    }
 
     const uint32_t font = page.font;
     const BuiltinGlyph glyph_0 = *builtin_glyph(font, 0);
@@ -248,7 +273,7 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
         .pixels_doubled = glyph_0.pixels_doubled,
         .blink_mode = runtime_control.blink_mode.load() != 0,
         .phase = phase,
-        .cursor_visible = load_relaxed(page.cursor_visible) != 0,
+        .cursor_visible = cursor_visible,
         .cursor = cursor_rows(load_relaxed(page.cursor_start), load_relaxed(page.cursor_end),
                               cell_height),
         .cursor_cell = cursor,
@@ -263,23 +288,16 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
         for (int32_t column = 0; column < columns; ++column) {
             const std::size_t index = static_cast<std::size_t>(row) * columns + column;
             const uint16_t cell = page_cells[index];
-            if (incremental && cell == kept_cells[index]) {
-                const CursorCell here{column, row};
-                const bool redraw = ((cell & attribute_blink_bit) != 0 && phase_changed) ||
-                                    (here == cursor && (phase_changed || cursor_moved)) ||
-                                    (here == prev_cursor && cursor_moved);
-                if (!redraw) continue;
-            }
+            if (incremental && unchanged(column, row)) continue;
             kept_cells[index] = cell;
             draw_cell(frame, column, row, cell);
             redrawn.add(row);
         }
     }
     prev_phase = phase;
+    prev_cursor_visible = cursor_visible;
     prev_cursor_column = cursor.column;
     prev_cursor_row = cursor.row;
-    // A turn of the blink phase with nothing blinking on the screen changes no pixel.
-    if (incremental && redrawn.first < 0) return false;
     slot.changed_first_row = incremental ? redrawn.first * cell_height : 0;
     slot.changed_row_count =
         incremental ? (redrawn.last - redrawn.first + 1) * cell_height : slot.height;

@@ -1,6 +1,7 @@
 // The display and reshape callbacks: frame choice, window sizing, full screen and drawing.
 #include "runtime/display/renderer.h"
 
+#include "platform/x11_window.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/display/frame_builder.h"
@@ -19,6 +20,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -34,6 +36,12 @@ bool projection_set = false;
 int64_t software_frame_texture = 0;
 int64_t software_frame_texture_order = 0; // the frame the texture holds; 0: none known
 uint32_t black_texture = 0;
+// The frame the back buffer shows whole, or 0 when it must be drawn whole again (first
+// frame, a new window size, a full-screen change). The window is shown by copying the back
+// buffer to it, which leaves the back buffer as it was, so a frame made from that one by
+// redrawing some rows is drawn by redrawing those rows alone.
+int64_t back_buffer_frame_order = 0;
+DestinationRect back_buffer_rect; // where that frame lies in the window
 
 PixelSize window_size() {
     return {window_state.window_width.load(), window_state.window_height.load()};
@@ -44,6 +52,7 @@ bool fullscreen_request_pending() {
 }
 
 void resize_window(PixelSize size) {
+    back_buffer_frame_order = 0;
     window_state.window_resized_by_renderer.store(1);
     glutReshapeWindow(size.width, size.height);
     glutPostRedisplay();
@@ -80,6 +89,7 @@ void size_window_to_frame(PixelSize frame) {
 }
 
 void carry_out_fullscreen_request(PixelSize frame) {
+    back_buffer_frame_order = 0;
     const int32_t request = fullscreen_request.load();
     const int32_t mode = fullscreen_mode.load();
     if (request == 0 && mode != 0) {
@@ -190,9 +200,41 @@ void draw_hardware_images(int32_t layer, const DestinationRect& rect, int pass) 
                    {.texture = placement.texture, .smooth = rect.smooth, .blend = pass > 1});
 }
 
+// The window rows the frame's changed rows cover, with a row to spare each side for smoothing,
+// as a scissor box (GL counts rows from the bottom).
+void scissor_changed_rows(const FrameSlot& slot, const DestinationRect& rect, PixelSize window) {
+    const auto window_row = [&](int32_t frame_row) {
+        return rect.top + static_cast<int32_t>(static_cast<float>(frame_row) * rect.scale_y);
+    };
+    const int32_t top = std::max(window_row(slot.changed_first_row) - 1, 0);
+    const int32_t end =
+        std::min(window_row(slot.changed_first_row + slot.changed_row_count) + 1, window.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, window.height - end, window.width, std::max(end - top, 0));
+}
+
+// True when the back buffer holds a whole frame where this draw would put it, and no hardware
+// image lies over it.
+bool back_buffer_in_place(const DestinationRect& rect) {
+    const DestinationRect& was = back_buffer_rect;
+    const bool same_place = rect.left == was.left && rect.top == was.top &&
+                            rect.right == was.right && rect.bottom == was.bottom &&
+                            rect.smooth == was.smooth && rect.letterbox == was.letterbox;
+    return back_buffer_frame_order != 0 && same_place && hardware_command_group.first == 0;
+}
+
+// True when the back buffer shows the frame this one was made from, so the rows the builder
+// redrew are all that differ.
+bool only_changed_rows_need_drawing(const FrameSlot& slot, const DestinationRect& rect) {
+    return back_buffer_in_place(rect) && slot.based_on_order == back_buffer_frame_order &&
+           software_frame_texture_order == back_buffer_frame_order;
+}
+
 void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& rect,
                  PixelSize window) {
     set_up_projection(window);
+    const bool rows_only = only_changed_rows_need_drawing(slot, rect);
+    if (rows_only) scissor_changed_rows(slot, rect, window);
     // A layer at position 0 is not drawn at all.
     const int32_t software_pass = software_layer_order.load();
     const int32_t hardware_pass = window_state.hardware_layer_order.load();
@@ -210,13 +252,14 @@ void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& r
         if (pass == letterbox_pass) draw_letterbox_bars(rect, window);
         flush_batch();
     }
+    if (rows_only) glDisable(GL_SCISSOR_TEST);
 }
 
 void draw_frame() {
     const std::optional<int> chosen = take_newest_frame(frame_slots);
     if (!chosen) return;
-    // Every call draws: the window thread asks for one only when renderer_has_work, and
-    // FreeGLUT calls it when the window was exposed (moved, uncovered) and lost its pixels.
+    // Every call shows the frame: the window thread asks for one only when renderer_has_work,
+    // and FreeGLUT calls it when the window was exposed (moved, uncovered) and lost its pixels.
     const int64_t frame_order = last_frame_order.load();
 
     const FrameSlot& slot = frame_slots[*chosen];
@@ -231,11 +274,22 @@ void draw_frame() {
                                     fullscreen_smooth.load());
     rule.whole_scale = window_state.window_scale.load();
     const DestinationRect rect = destination_rect(window, frame, rule);
-    draw_passes(slot, *chosen, rect, window);
+    // A window exposed again is shown from the back buffer, which already holds its frame.
+    if (!back_buffer_in_place(rect) || back_buffer_frame_order != slot.order.load())
+        draw_passes(slot, *chosen, rect, window);
 
     last_drawn_slot = chosen;
     last_drawn_frame_order = frame_order;
-    if ((runtime_control.suspend_requested.load() & suspended_by_pause_key) == 0) glutSwapBuffers();
+    back_buffer_frame_order = 0;
+    if ((runtime_control.suspend_requested.load() & suspended_by_pause_key) != 0) return;
+    // Without the copy the buffers are swapped, after which the back buffer holds nothing
+    // known, so the next frame is drawn whole.
+    if (platform::copy_back_buffer_to_window(window.width, window.height)) {
+        back_buffer_frame_order = slot.order.load();
+        back_buffer_rect = rect;
+    } else {
+        glutSwapBuffers();
+    }
 }
 
 } // namespace
@@ -259,4 +313,5 @@ void reshape_callback(int width, int height) {
     window_state.window_resized_by_renderer.store(0);
     window_state.redraw_requested.store(1);
     projection_set = false;
+    back_buffer_frame_order = 0; // a new size gives new, empty buffers
 }

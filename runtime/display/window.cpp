@@ -1,4 +1,4 @@
-// Window creation, the redisplay timer, the close button, and the order of the callbacks.
+// Window creation, the window thread's loop, the close button, and the order of the callbacks.
 #include "runtime/display/window.h"
 
 #include "platform/clock.h"
@@ -27,47 +27,23 @@
 
 namespace {
 
-// GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE with RGBA (0).
+// GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE with RGBA (0): the mode the window system must
+// be able to give, or the program ends with status 1.
 constexpr unsigned int display_mode = 146;
+// The window is made without the multisample buffer. The page layer, the letterbox bars and
+// hardware images at whole scales lie on whole pixels, where multisampling changes no pixel
+// (only a hardware image stretched to a fractional scale in full screen gets hard edges
+// instead of blended ones), while resolving the buffer costs the software rasteriser a
+// whole-window pass on every frame shown.
+constexpr unsigned int window_display_mode =
+    display_mode & ~static_cast<unsigned int>(GLUT_MULTISAMPLE);
 constexpr int initial_width_px = 640;
 constexpr int initial_height_px = 400;
-constexpr unsigned int first_timer_ms = 8;
-constexpr int64_t redisplay_sleep_ms = 4;
-// The event loop never waits less, so a timer FreeGLUT's own clock sees as not quite due yet
-// costs one short sleep rather than a spin.
-constexpr int64_t shortest_event_wait_ms = 1;
+constexpr int wait_without_end = -1;
 
-// When the redisplay timer is next due (elapsed-time clock). Between timer calls the window
-// thread sleeps until then or until the X server sends events, whichever comes first.
-int64_t redisplay_due_ms = 0;
-
-void redisplay_timer(int);
-
-void arm_redisplay_timer(unsigned int delay_ms) {
-    glutTimerFunc(delay_ms, redisplay_timer, 0);
-    redisplay_due_ms = platform::elapsed_ms() + delay_ms;
-}
-
-void redisplay_timer(int) {
-    if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
-    // A close request that reached FreeGLUT despite run_event_loop took the window away.
-    const bool window_exists = glutGetWindow() != 0;
-    // The icon name follows the title, as a taskbar or a minimised window shows it.
-    if (const std::optional<std::string> title = take_window_title_change();
-        title && window_exists) {
-        glutSetWindowTitle(title->c_str());
-        glutSetIconTitle(title->c_str());
-    }
-    deliver_watched_keys();
-    deliver_raw_input();
-    // The lock states the display thread last polled: the key stores are written here only.
-    apply_reported_lock_states();
-    if (window_exists && renderer_has_work()) glutPostRedisplay();
-    platform::sleep_ms(redisplay_sleep_ms);
-    const int period_ms = static_cast<int>(1000.0 / window_state.redisplay_rate.load());
-    const int next_ms = period_ms - static_cast<int>(redisplay_sleep_ms);
-    arm_redisplay_timer(next_ms > 0 ? static_cast<unsigned int>(next_ms) : 1u);
-}
+// When the window last drew a frame (elapsed-time clock); frames are drawn at most
+// redisplay_rate times a second.
+int64_t last_draw_ms = 0;
 
 // The close button only asks: the display thread decides when the program ends.
 void close_callback() {
@@ -84,7 +60,6 @@ void initialise_glew() {
 
 void register_callbacks() {
     glutDisplayFunc(display_callback);
-    arm_redisplay_timer(first_timer_ms);
     register_keyboard_callbacks();
     register_mouse_callbacks();
     glutReshapeFunc(reshape_callback);
@@ -92,23 +67,47 @@ void register_callbacks() {
     glutWMCloseFunc(close_callback);
 }
 
+// What other threads hand to the window thread: each of them wakes it after handing over.
+void take_handed_over_work() {
+    if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
+    // A close request that reached FreeGLUT despite run_event_loop took the window away.
+    const bool window_exists = glutGetWindow() != 0;
+    // The icon name follows the title, as a taskbar or a minimised window shows it.
+    if (const std::optional<std::string> title = take_window_title_change();
+        title && window_exists) {
+        glutSetWindowTitle(title->c_str());
+        glutSetIconTitle(title->c_str());
+    }
+    // Keys that wait for room in the BIOS buffer enter as the module takes keys.
+    bios_keyboard_buffer_refill();
+    deliver_watched_keys();
+    deliver_raw_input();
+    // The lock states the display thread last polled: the key stores are written here only.
+    apply_reported_lock_states();
+}
+
+// How long the thread may sleep: without end, unless a frame waits for the frame-rate gap.
+int wait_before_drawing_ms() {
+    if (glutGetWindow() == 0 || !renderer_has_work()) return wait_without_end;
+    const auto gap_ms = static_cast<int64_t>(1000.0 / window_state.redisplay_rate.load());
+    const int64_t until_ms = last_draw_ms + gap_ms - platform::elapsed_ms();
+    if (until_ms > 0) return static_cast<int>(until_ms);
+    glutPostRedisplay();
+    last_draw_ms = platform::elapsed_ms();
+    return 0;
+}
+
 // FreeGLUT's main loop, with the close requests taken out first so the window stays. The
-// thread sleeps between X events and timer calls: a key press wakes it at once, and an idle
-// window costs one wake-up per redisplay timer call. The display thread wakes it when it
-// publishes a frame, so a new frame is drawn at once rather than at the next timer call.
+// thread sleeps until the X server sends events or another thread wakes it (a published
+// frame, a key taken while keys wait for room, a new title, raw input, changed lock states,
+// the end of the process): an idle window costs nothing.
 [[noreturn]] void run_event_loop() {
     for (;;) {
         if (platform::take_close_requests() > 0) close_callback();
         glutMainLoopEvent();
-        const int64_t until_timer_ms = redisplay_due_ms - platform::elapsed_ms();
-        const bool woken = platform::wait_for_window_events(
-            static_cast<int>(std::max(until_timer_ms, shortest_event_wait_ms)));
-        // Woken by a published frame, by the module taking a key while keys wait for room in
-        // the BIOS buffer, or by a thread that asked the process to end.
-        if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
-        bios_keyboard_buffer_refill();
-        deliver_watched_keys();
-        if (woken && glutGetWindow() != 0 && renderer_has_work()) glutPostRedisplay();
+        take_handed_over_work();
+        const int wait_ms = wait_before_drawing_ms();
+        if (wait_ms != 0) platform::wait_for_window_events(wait_ms);
     }
 }
 
@@ -121,6 +120,7 @@ void run_window(int argc, char** argv) {
     const int scale = window_state.window_scale.load();
     glutInitWindowSize(initial_width_px * scale, initial_height_px * scale);
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
+    glutInitDisplayMode(window_display_mode);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(initial_window_title().c_str());
     platform::remember_program_window();

@@ -16,16 +16,16 @@ struct WindowState {
     std::atomic<int32_t> shown_frame_height{400};
     std::atomic<float> frame_aspect{1.6f};
     std::atomic<float> window_aspect_set{1.6f}; // aspect of the size the renderer last asked for
-    std::atomic<int32_t> window_resized_by_renderer{1};
-    std::atomic<int32_t> snap_window_to_frame{1};
+    std::atomic<bool> window_resized_by_renderer{true};
+    std::atomic<bool> snap_window_to_frame{true};
     std::atomic<int32_t> resize_mode{0}; // 0 fixed, 1 stretched, 2 stretched and smoothed
     // Window pixels per frame pixel, each way, when the frame is not fitted to the window
     // (see window_scale.h); settled before the window is made.
     std::atomic<int32_t> window_scale{1};
-    std::atomic<int32_t> resize_event{0};
-    std::atomic<int32_t> redraw_requested{0};
+    std::atomic<bool> resize_event{false};
+    std::atomic<bool> redraw_requested{false};
     std::atomic<double> redisplay_rate{60.0};
-    std::atomic<int32_t> fbo_supported{0};
+    std::atomic<bool> fbo_supported{false};
     // Layer positions in the drawing order, 0 (not drawn) or 1-4; the page layer's own,
     // software_layer_order, lives with the frame builder, which reads it too.
     std::atomic<int32_t> hardware_layer_order{2};

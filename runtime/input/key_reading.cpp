@@ -1,6 +1,7 @@
 // Reading keys from the stores the key pipeline fills.
 #include "runtime/input/key_reading.h"
 
+#include "debugger/debug_cells.h"
 #include "platform/clock.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
@@ -22,9 +23,12 @@ using Clock = std::chrono::steady_clock;
 // A program that reads keys in a loop with nothing else to do would keep a core busy. An empty
 // read that comes this soon after the previous empty read is taken for such a loop.
 constexpr auto idle_poll_gap = std::chrono::microseconds(200);
-// Such a read waits for the next key, a timer, a stop or close request, at most this long: a
-// debugger message is read by the next statement's hook, at most this late.
-constexpr auto idle_poll_wait = std::chrono::milliseconds(4);
+// Such a read waits for the next key, mouse event, timer, stop or close request: each of them
+// wakes the module thread. A debugger message does not (the next statement's hook reads it),
+// so while a debugger is connected the wait ends after a few milliseconds; without one, the
+// bound only keeps an unforeseen event from waiting long.
+constexpr auto idle_poll_wait_debugged = std::chrono::milliseconds(4);
+constexpr auto idle_poll_wait = std::chrono::milliseconds(32);
 
 Clock::time_point last_empty_read{};
 
@@ -35,7 +39,8 @@ bool wait_when_polled_idly() {
     bool waited = false;
     if (back_to_back && runtime_control.event_pending.load() == 0 &&
         runtime_control.stop_requested.load() == 0) {
-        wait_for_module_event(idle_poll_wait);
+        const bool debugged = debugger_client.load(std::memory_order_relaxed) != nullptr;
+        wait_for_module_event(debugged ? idle_poll_wait_debugged : idle_poll_wait);
         waited = true;
     }
     last_empty_read = Clock::now();

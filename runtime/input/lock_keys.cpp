@@ -1,6 +1,7 @@
 // Lock keys between the system and the key pipeline.
 #include "runtime/input/lock_keys.h"
 
+#include "platform/x11_window.h"
 #include "runtime/input/held_keys.h"
 #include "runtime/input/key_pipeline.h"
 #include "runtime/input/keyboard_flags.h"
@@ -49,9 +50,11 @@ void set_lock_key(platform::LockKey lock, int32_t action) {
 }
 
 void report_system_lock_states(platform::LockStates states) {
-    reported_lock_states.store(reported_bit | (states.caps_lock ? caps_lock_bit : 0) |
-                               (states.num_lock ? num_lock_bit : 0) |
-                               (states.scroll_lock ? scroll_lock_bit : 0));
+    const uint32_t reported = reported_bit | (states.caps_lock ? caps_lock_bit : 0) |
+                              (states.num_lock ? num_lock_bit : 0) |
+                              (states.scroll_lock ? scroll_lock_bit : 0);
+    // The window thread sleeps until woken: only a change is worth waking it for.
+    if (reported_lock_states.exchange(reported) != reported) platform::wake_window_thread();
 }
 
 void apply_reported_lock_states() {

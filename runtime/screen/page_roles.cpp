@@ -128,14 +128,13 @@ pages_internal::FrameBuilderPause::FrameBuilderPause() {
     if (runtime_control.auto_display.load() == 0 ||
         runtime_control.display_thread_started.load() == 0)
         return;
-    int32_t idle = 0;
-    runtime_control.frame_builder_pause.compare_exchange_strong(idle, 1);
-    while (runtime_control.frame_builder_pause.load() != 2)
+    runtime_control.frame_builder_pause.request();
+    while (!runtime_control.frame_builder_pause.acknowledged())
         std::this_thread::yield();
     paused_ = true;
 }
 
 pages_internal::FrameBuilderPause::~FrameBuilderPause() {
     runtime_control.frame_compare_valid.store(0);
-    if (paused_) runtime_control.frame_builder_pause.store(0);
+    if (paused_) runtime_control.frame_builder_pause.release();
 }

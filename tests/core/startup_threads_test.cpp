@@ -51,13 +51,13 @@ void wait_until(Condition condition) {
 // waiting loops do, and the run ends with status 0.
 void wait_for_a_whole_display_pass() {
     for (int answer = 0; answer < 2; ++answer) {
-        runtime_control.display_pause = 1;
+        runtime_control.display_pause.request();
         wait_until([] {
-            return runtime_control.display_pause.load() == 2 ||
+            return runtime_control.display_pause.acknowledged() ||
                    runtime_control.stop_requested.load() != 0;
         });
         if (runtime_control.stop_requested.load() != 0) park_module_thread();
-        runtime_control.display_pause = 0;
+        runtime_control.display_pause.release();
     }
 }
 
@@ -143,8 +143,8 @@ TEST(StartupThreadsDeathTest, CloseRequestIsIgnoredWhileTheProgramBlocksIt) {
 
 TEST(StartupThreadsDeathTest, StopWhileTimersArePausedStillEndsTheProcess) {
     EXPECT_EXIT(run([] {
-                    runtime_control.timer_pause = 1;
-                    wait_until([] { return runtime_control.timer_pause.load() == 2; });
+                    runtime_control.timer_pause.request();
+                    wait_until([] { return runtime_control.timer_pause.acknowledged(); });
                     std::fprintf(stderr, "timers paused\n");
                     end_program();
                 }),

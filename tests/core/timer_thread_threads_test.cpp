@@ -36,8 +36,8 @@ TEST(TimerThreadThreads, FiresTimersAnswersPauseAndEndsOnStop) {
     wait_until([&] { return timers[1].pending.load() == 1; });
     EXPECT_EQ(runtime_control.event_pending.load(), 1);
 
-    runtime_control.timer_pause = 1;
-    wait_until([] { return runtime_control.timer_pause.load() == 2; });
+    runtime_control.timer_pause.request();
+    wait_until([] { return runtime_control.timer_pause.acknowledged(); });
     // While paused the table is ours: a dispatched timer is not marked again.
     timers[1].pending = 0;
     const double last = timers[1].last.load();
@@ -49,9 +49,9 @@ TEST(TimerThreadThreads, FiresTimersAnswersPauseAndEndsOnStop) {
     runtime_control.stop_requested = 1;
     thread.join();
     EXPECT_EQ(runtime_control.thread_exit_bits.load(), thread_exit_timer_ended);
-    EXPECT_EQ(runtime_control.timer_pause.load(), 2);
+    EXPECT_TRUE(runtime_control.timer_pause.paused());
 
-    runtime_control.timer_pause = 0;
+    runtime_control.timer_pause.release();
     runtime_control.stop_requested = 0;
     runtime_control.thread_exit_bits = 0;
     runtime_control.event_pending = 0;

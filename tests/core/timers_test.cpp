@@ -25,13 +25,13 @@ class TimersTest : public ::testing::Test {
         timer_count = 3;
         initialise_base_timer();
         runtime_control.event_pending = 0;
-        runtime_control.timer_pause = 0;
+        runtime_control.timer_pause.release();
     }
     void TearDown() override {
         timer_table = saved_table;
         timer_count = saved_count;
         runtime_control.event_pending = 0;
-        runtime_control.timer_pause = 0;
+        runtime_control.timer_pause.release();
     }
 
     void set_timer(int index, const TimerSetUp& setup) {
@@ -113,12 +113,12 @@ TEST_F(TimersTest, PauseRequestAbandonsTheScanAfterTheCurrentTimer) {
     set_timer(1, {.last = 1.0});
     set_timer(2, {.last = 1.0});
     timer_count = 3;
-    runtime_control.timer_pause = 1;
+    runtime_control.timer_pause.request();
     EXPECT_FALSE(scan_timers(1.6));
     EXPECT_EQ(timers[1].pending.load(), 0);
     EXPECT_EQ(timers[2].pending.load(), 0);
 
-    runtime_control.timer_pause = 0;
+    runtime_control.timer_pause.release();
     EXPECT_TRUE(scan_timers(1.6));
     EXPECT_EQ(timers[1].pending.load(), 1);
     EXPECT_EQ(timers[2].pending.load(), 1);

@@ -44,15 +44,14 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
         variables->set_key_text("AB");
         runtime_control.window_created = 1;
         runtime_control.stop_requested = 0;
-        runtime_control.timer_pause = 0;
+        runtime_control.timer_pause.release();
         debug_line = debug_level = debug_jump = 0;
         setenv("VELKDEBUGPORT", std::to_string(listener.port()).c_str(), 1);
         set_process_arguments(2, program_arguments);
         // Stands for the timer thread's side of the timer_pause handshake.
         timer_stand_in = std::thread([this] {
             while (!finished.load()) {
-                int32_t requested = 1;
-                runtime_control.timer_pause.compare_exchange_strong(requested, 2);
+                runtime_control.timer_pause.answer();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });

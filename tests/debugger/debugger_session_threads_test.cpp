@@ -28,7 +28,7 @@ TEST_F(DebuggerSessionThreads, BreakStopsAtTheFirstLineAndTheEndSaysGoodbyeInOrd
     finish();
     EXPECT_TRUE(state.disabled);
     EXPECT_EQ(jumps, (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(runtime_control.timer_pause.load(), 0);
+    EXPECT_TRUE(runtime_control.timer_pause.idle());
     EXPECT_EQ(state.debugger_window, 0x2A00005);
 }
 
@@ -105,7 +105,7 @@ TEST_F(DebuggerSessionThreads, PeerLeavingWhileStoppedLetsTheProgramRunOn) {
     finish();
     EXPECT_TRUE(state.disabled);
     EXPECT_EQ(jumps.size(), 3u);
-    EXPECT_EQ(runtime_control.timer_pause.load(), 0);
+    EXPECT_TRUE(runtime_control.timer_pause.idle());
 }
 
 TEST_F(DebuggerSessionThreads, PeerLeavingWhileRunningLetsTheProgramRunOn) {
@@ -138,7 +138,7 @@ TEST_F(DebuggerSessionThreads, ImpossibleFrameLengthEndsTheSession) {
         finish();
         EXPECT_TRUE(state.disabled);
         EXPECT_EQ(jumps.size(), 3u);
-        EXPECT_EQ(runtime_control.timer_pause.load(), 0);
+        EXPECT_TRUE(runtime_control.timer_pause.idle());
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(DebuggerSessionThreads, ProgramAskedToEndWhileStoppedLeavesWithoutAWord) 
     runtime_control.stop_requested = 1;
     finish();
     EXPECT_TRUE(state.disabled);
-    EXPECT_EQ(runtime_control.timer_pause.load(), 0);
+    EXPECT_TRUE(runtime_control.timer_pause.idle());
     // The program has finished its calls: anything it sent is already here.
     uint8_t byte;
     EXPECT_EQ(platform::socket_receive(peer.handle(), &byte, 1).status,
@@ -188,7 +188,7 @@ TEST_F(DebuggerSessionThreads, DebuggerThatStopsReadingIsGivenUpWhileStopped) {
     finish();
     EXPECT_TRUE(state.disabled);
     EXPECT_EQ(jumps.size(), calls.size());
-    EXPECT_EQ(runtime_control.timer_pause.load(), 0);
+    EXPECT_TRUE(runtime_control.timer_pause.idle());
     debug_proc_key = debug_proc_label = nullptr;
 }
 
@@ -200,7 +200,7 @@ TEST_F(DebuggerSessionThreads, FreeLetsTheProgramRunOnWithoutDebugger) {
     expect_bodies(peer, {"<closed>"});
     finish();
     EXPECT_TRUE(state.disabled);
-    EXPECT_EQ(runtime_control.timer_pause.load(), 0);
+    EXPECT_TRUE(runtime_control.timer_pause.idle());
 }
 
 } // namespace

@@ -100,12 +100,12 @@ TEST_F(FrameBuilderTest, OneMoreFrameRequestIsAnsweredAfterTheFrame) {
 }
 
 TEST_F(FrameBuilderTest, PauseRequestIsAcknowledgedAndNothingBuiltWhilePaused) {
-    runtime_control.frame_builder_pause = 1;
+    runtime_control.frame_builder_pause.request();
     EXPECT_EQ(build(), nullptr);
-    EXPECT_EQ(runtime_control.frame_builder_pause.load(), 2);
+    EXPECT_TRUE(runtime_control.frame_builder_pause.paused());
     EXPECT_EQ(build(), nullptr);
     EXPECT_EQ(count_in_state(frame_slot_free), 3);
-    runtime_control.frame_builder_pause = 0;
+    runtime_control.frame_builder_pause.release();
     EXPECT_NE(build(), nullptr);
 }
 

@@ -30,20 +30,20 @@ class FakeFrameBuilder {
     bool saw_change_while_running() const { return saw_change_while_running_; }
 
   private:
-    // Like the frame builder: every pass acknowledges a request and builds nothing while the
-    // word is non-zero.
+    // Like the frame builder: every pass acknowledges a request and builds nothing until the
+    // pause is released.
     void run() {
         const ImageRecord* last_page = display_page_record();
         bool was_paused = false;
         while (!stop_) {
-            const int32_t word = runtime_control.frame_builder_pause.load();
-            if (word == 1) {
-                runtime_control.frame_builder_pause.store(2);
+            if (runtime_control.frame_builder_pause.requested()) {
+                runtime_control.frame_builder_pause.answer();
                 ++pauses_seen_;
             }
-            if (word == 0 && was_paused) last_page = display_page_record();
-            if (word == 0 && display_page_record() != last_page) saw_change_while_running_ = true;
-            was_paused = word != 0;
+            const bool paused = !runtime_control.frame_builder_pause.idle();
+            if (!paused && was_paused) last_page = display_page_record();
+            if (!paused && display_page_record() != last_page) saw_change_while_running_ = true;
+            was_paused = paused;
             std::this_thread::yield();
         }
     }
@@ -63,7 +63,7 @@ TEST_F(PagesThreadsTest, ScreenRebuildsWaitForTheFrameBuilderAndReleaseIt) {
         screen_set_mode(13, 0, 0, screen_mode_given);
         screen_set_mode(0, 0, 0, screen_mode_given);
         screen_set_mode(0, 1, 1, screen_active_page_given | screen_visual_page_given);
-        EXPECT_EQ(runtime_control.frame_builder_pause.load(), 0);
+        EXPECT_TRUE(runtime_control.frame_builder_pause.idle());
         EXPECT_EQ(builder.pauses_seen(), 4);
         EXPECT_FALSE(builder.saw_change_while_running());
     }
@@ -78,7 +78,7 @@ TEST_F(PagesThreadsTest, WithoutADisplayThreadOrWithAutoDisplayOffNothingWaits) 
         runtime_control.frame_compare_valid = 1;
         screen_set_mode(13, 0, 0, screen_mode_given);
         screen_set_mode(0, 0, 0, screen_mode_given);
-        EXPECT_EQ(runtime_control.frame_builder_pause.load(), 0);
+        EXPECT_TRUE(runtime_control.frame_builder_pause.idle());
         EXPECT_EQ(runtime_control.frame_compare_valid.load(), 0);
     }
     runtime_control.auto_display = 1;

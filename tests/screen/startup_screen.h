@@ -20,7 +20,7 @@ class StartupScreen : public ::testing::Test {
         runtime_control.pending_error = 0;
         runtime_control.event_pending = 0;
         runtime_control.display_thread_started = 0;
-        runtime_control.frame_builder_pause = 0;
+        runtime_control.frame_builder_pause.release();
         font_metrics_startup();
         font_glyphs_startup();
         palettes_startup();
