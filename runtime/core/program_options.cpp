@@ -1,4 +1,4 @@
-// Reading --help, --version and --scale off the command line.
+// Reading --help, --version, --scale and --terminal off the command line.
 #include "runtime/core/program_options.h"
 
 #include <charconv>
@@ -42,6 +42,8 @@ ProgramOptions take_program_options(int argc, char** argv, const ProgramDescript
             options.exit_status = 0;
             options.output = std::string(program.name) + " " + program.version + "\n";
             return options;
+        } else if (argument == "--terminal") {
+            options.terminal = true;
         } else if (argument == "--scale" || argument.starts_with("--scale=")) {
             std::string_view value;
             if (argument != "--scale")

@@ -1,4 +1,5 @@
-// The options a program takes before its runtime starts: --help, --version and --scale.
+// The options a program takes before its runtime starts: --help, --version, --scale and
+// --terminal.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct ProgramOptions {
     std::string output;       // for standard output (--help, --version)
     std::string error;        // one line for standard error (a bad option)
     int32_t window_scale = 0; // 0: none asked, the screen decides
+    bool terminal = false;    // the terminal is the screen and keyboard, not a window
     // argv[0] and the arguments left for the module, then a null pointer, as argv is.
     std::vector<char*> arguments;
 };
