@@ -25,10 +25,8 @@ PageSnapshot compose_terminal_screen(const PageSnapshot& page, int rows, int col
         cursor.column >= page_columns)
         shown.cursor.visible = false;
     if (!too_small || rows < 1) return shown;
-    const std::string note = "Terminal too small: the screen needs " +
-                             std::to_string(page.cells.columns) + " x " +
-                             std::to_string(page.cells.rows) + ", this one is " +
-                             std::to_string(columns) + " x " + std::to_string(rows);
+    const std::string note = "Terminal too small for " + std::to_string(page.cells.columns) +
+                             " x " + std::to_string(page.cells.rows);
     for (int column = 0; column < columns; ++column)
         shown.cells.at(rows - 1, column) = {
             column < static_cast<int>(note.size()) ? static_cast<char32_t>(note[column]) : U' ',
