@@ -14,6 +14,8 @@ Enter, and the amount increased by that percentage is shown.
 Options:
   --scale N    draw the 640 x 400 screen N times larger (1 to 8); without it the
                scale follows the desktop's Xft.dpi resource (96 dpi: 1, 192: 2)
+  --terminal   run in this terminal (text, colours and keys through ncurses)
+               instead of a window; needs no X display
   -h, --help   show this help and exit
   --version    show the version and exit
   --           end of the options; what follows is the program's command line
@@ -25,6 +27,7 @@ Environment:
   VELKDEBUGPORT  a loopback TCP port where a debugging front-end listens; when
                  set, the program connects to it at start-up
   DISPLAY        the X display to open the window on
+  TERM           the terminal's type, for --terminal (its terminfo entry)
 
 The options are taken off the command line before the program starts and are not
 part of the command-line text the program sees.

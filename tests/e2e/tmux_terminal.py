@@ -100,8 +100,11 @@ class TerminalSession:
         shell = int(self.value("pane_pid"))
         deadline = time.monotonic() + READ_TIMEOUT_S
         while time.monotonic() < deadline:
-            children = subprocess.run(["pgrep", "-P", str(shell)], capture_output=True,
-                                      text=True).stdout.split()
+            try:
+                with open(f"/proc/{shell}/task/{shell}/children") as file:
+                    children = file.read().split()
+            except OSError:
+                children = []
             if children:
                 return int(children[0])
             time.sleep(0.05)
