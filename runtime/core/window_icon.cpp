@@ -14,7 +14,6 @@ namespace {
 
 constexpr int64_t window_wait_poll_ms = 100;
 
-
 // The image a handle or page number names, or 0 after raising its error: 258 for a handle that
 // names no image, 5 for a text page.
 int32_t picture_index(int64_t handle_or_page) {

@@ -23,8 +23,8 @@ struct Button {
 };
 
 constexpr std::array<Button, 1> ok_buttons{{{"OK", platform::MessageBoxAnswer::ok}}};
-constexpr std::array<Button, 2> yes_no_buttons{{{"Yes", platform::MessageBoxAnswer::yes},
-                                                {"No", platform::MessageBoxAnswer::no}}};
+constexpr std::array<Button, 2> yes_no_buttons{
+    {{"Yes", platform::MessageBoxAnswer::yes}, {"No", platform::MessageBoxAnswer::no}}};
 
 std::vector<Button> buttons_of(const DialogBox& box) {
     if (box.yes_no) return {yes_no_buttons.begin(), yes_no_buttons.end()};
@@ -88,8 +88,8 @@ DialogBox dialog_box_of(const platform::MessageBoxRequest& request) {
 
 void draw_dialog_box(const DialogBox& box, CellGrid& cells) {
     const std::string buttons = button_row(box);
-    int inner = std::max(static_cast<int>(box.caption.size()) + 2,
-                         static_cast<int>(buttons.size()));
+    int inner =
+        std::max(static_cast<int>(box.caption.size()) + 2, static_cast<int>(buttons.size()));
     for (const std::string& line : box.lines)
         inner = std::max(inner, static_cast<int>(line.size()));
     const int width = std::max(inner + 4, narrowest_box);
@@ -100,16 +100,17 @@ void draw_dialog_box(const DialogBox& box, CellGrid& cells) {
     const std::string blank(static_cast<std::size_t>(width - 2), ' ');
     std::string edge(static_cast<std::size_t>(width - 2), horizontal);
     const std::string caption = " " + box.caption + " ";
-    edge.replace(static_cast<std::size_t>(std::max(0, (width - 2 - static_cast<int>(caption.size())) / 2)),
-                 std::min(caption.size(), edge.size()), caption.substr(0, edge.size()));
+    edge.replace(
+        static_cast<std::size_t>(std::max(0, (width - 2 - static_cast<int>(caption.size())) / 2)),
+        std::min(caption.size(), edge.size()), caption.substr(0, edge.size()));
     put_text(cells, top, left, std::string(1, top_left) + edge + top_right, box_foreground,
              box_background);
     for (int row = top + 1; row < top + height - 1; ++row)
         put_text(cells, row, left, std::string(1, vertical) + blank + vertical, box_foreground,
                  box_background);
     put_text(cells, top + height - 1, left,
-             std::string(1, bottom_left) + std::string(static_cast<std::size_t>(width - 2), horizontal) +
-                 bottom_right,
+             std::string(1, bottom_left) +
+                 std::string(static_cast<std::size_t>(width - 2), horizontal) + bottom_right,
              box_foreground, box_background);
     for (std::size_t index = 0; index < box.lines.size(); ++index)
         put_text(cells, top + 1 + static_cast<int>(index), left + 2, box.lines[index],
@@ -128,7 +129,8 @@ void draw_dialog_box(const DialogBox& box, CellGrid& cells) {
     }
 }
 
-std::optional<platform::MessageBoxAnswer> answer_dialog_key(DialogBox& box, const TerminalKey& key) {
+std::optional<platform::MessageBoxAnswer> answer_dialog_key(DialogBox& box,
+                                                            const TerminalKey& key) {
     const std::vector<Button> all = buttons_of(box);
     const int count = static_cast<int>(all.size());
     if (key.code == key_code::enter) return all[static_cast<std::size_t>(box.focus)].answer;

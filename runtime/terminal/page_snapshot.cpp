@@ -27,8 +27,8 @@ PageCursor cursor_of(ImageRecord& page) {
     PageCursor cursor{.visible = load_relaxed(page.cursor_visible) != 0,
                       .row = load_relaxed(page.cursor_row) - 1,
                       .column = load_relaxed(page.cursor_col) - 1,
-                      .shape = shape_of(load_relaxed(page.cursor_start),
-                                        load_relaxed(page.cursor_end))};
+                      .shape =
+                          shape_of(load_relaxed(page.cursor_start), load_relaxed(page.cursor_end))};
     // While a newline is owed after a bare locate, the cursor shows at the next row's start.
     if (load_relaxed(page.pending_newline) == 2 && cursor.row != page.height - 1) {
         cursor.column = 0;

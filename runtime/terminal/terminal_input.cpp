@@ -44,7 +44,8 @@ std::vector<TerminalKey> read_terminal_keys() {
     std::vector<TerminalKey> keys;
     for (ReadKey read = read_one(); read.status != ERR;) {
         ReadKey next{ERR, 0};
-        const bool escape = read.status == OK && read.value == static_cast<wint_t>(key_code::escape);
+        const bool escape =
+            read.status == OK && read.value == static_cast<wint_t>(key_code::escape);
         if (escape) {
             next = read_one();
             if (next.status == OK && next.value != static_cast<wint_t>(key_code::escape)) {

@@ -73,8 +73,8 @@ void TerminalScreen::show(const PageSnapshot& screen) {
         // Written before the refresh, so it leaves with the cells in one write.
         if (screen.cursor.visible && shape_changed && cursor_shape_sequence_ != nullptr)
             putp(tiparm(cursor_shape_sequence_, screen.cursor.shape == CursorShape::block
-                                                     ? blinking_block
-                                                     : blinking_underline));
+                                                    ? blinking_block
+                                                    : blinking_underline));
         shown_cursor_ = screen.cursor;
     }
     if (screen.cursor.visible) move(screen.cursor.row, screen.cursor.column);

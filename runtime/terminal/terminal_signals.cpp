@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::array<int, 8> ending_signals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
+constexpr std::array<int, 8> ending_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
                                                SIGSEGV, SIGBUS, SIGILL, SIGABRT};
 // The actions the ending signals had before: a handler puts its signal's back and raises it
 // again, so the process ends the way it would have (or a sanitizer's handler reports).
