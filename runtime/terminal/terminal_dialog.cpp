@@ -3,8 +3,10 @@
 
 #include "platform/x11_window.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -15,9 +17,17 @@ bool asking = false;
 std::optional<DialogBox> waiting_box;
 std::optional<platform::MessageBoxAnswer> answer;
 
+std::atomic<std::thread::id> terminal_thread{};
+
 } // namespace
 
+void mark_terminal_thread() {
+    terminal_thread.store(std::this_thread::get_id());
+}
+
 platform::MessageBoxAnswer show_terminal_message_box(const platform::MessageBoxRequest& request) {
+    if (std::this_thread::get_id() == terminal_thread.load())
+        return platform::MessageBoxAnswer::failed;
     std::unique_lock<std::mutex> guard(lock);
     changed.wait(guard, [] { return !asking; });
     asking = true;

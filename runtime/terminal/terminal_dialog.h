@@ -11,6 +11,10 @@
 // the terminal the box is drawn in.
 platform::MessageBoxAnswer show_terminal_message_box(const platform::MessageBoxRequest& request);
 
+// Terminal thread, before its loop: boxes asked for on this thread answer "failed" at once,
+// since the thread that would show them is the one asking.
+void mark_terminal_thread();
+
 // Terminal thread: the box asked for since the last call, if any. One box is up at a time;
 // a second asker waits until the first is answered.
 std::optional<DialogBox> take_dialog_request();

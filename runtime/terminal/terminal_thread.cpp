@@ -155,6 +155,7 @@ struct TerminalLoop {
 
 void run_terminal() {
     mark_window_thread();
+    mark_terminal_thread();
     set_up_terminal();
     runtime_control.window_created.store(1);
     TerminalLoop loop;

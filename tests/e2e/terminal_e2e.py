@@ -6,6 +6,7 @@ the terminal's state checked after each way the program ends.
 import os
 import re
 import signal
+import subprocess
 import sys
 import unittest
 
@@ -133,6 +134,18 @@ class TerminalEndings(TerminalCase):
         self.terminal.type_keys("C-c", "4", "Enter", "1", "0", "Enter")
         self.assert_screen(screen_after("4", "10", "  10.4 euros"))
         self.assertIsNone(self.terminal.wait_for_status(timeout_s=0))
+
+
+class TerminalCommandLine(unittest.TestCase):
+    def test_terminal_mode_without_a_terminal_is_one_line_and_status_2(self):
+        environment = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        finished = subprocess.run([os.environ["POURCENTAGE"], "--terminal"], env=environment,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  timeout=30)
+        self.assertEqual(finished.returncode, 2)
+        self.assertEqual(finished.stdout, "")
+        self.assertEqual(finished.stderr,
+                         "pourcentage: --terminal needs a terminal on standard input and output\n")
 
 
 class TerminalUnderDebugger(TerminalCase):
