@@ -113,6 +113,8 @@ class TerminalEndings(TerminalCase):
         for key in ["q", "Q", "Escape"]:
             with self.subTest(key=key):
                 self.start()
+                # Keys typed before the program takes the terminal would be echoed by it.
+                self.assert_screen(FRESH_SCREEN)
                 self.terminal.type_keys("1", "Enter", "2", "Enter")
                 self.assert_screen(screen_after("1", "2", "  2.02 euros"))
                 self.terminal.type_keys(key)
