@@ -7,7 +7,7 @@ namespace {
 
 // Long enough for a sequence split across two reads over SSH, short enough that Esc answers
 // at once for the person typing it.
-constexpr int escape_delay_ms = 25;
+constexpr int escape_delay_ms = 50;
 
 struct ReadKey {
     int status; // OK: a character, KEY_CODE_YES: a function key, ERR: nothing waiting
