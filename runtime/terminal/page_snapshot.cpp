@@ -39,15 +39,13 @@ PageCursor cursor_of(ImageRecord& page) {
 
 } // namespace
 
-std::optional<PageSnapshot> snapshot_display_page() {
-    ImageRecord* page = display_page_record();
-    if (page == nullptr || page->text == 0) return std::nullopt;
-    PageSnapshot snapshot{CellGrid(page->height, page->width), cursor_of(*page)};
+PageSnapshot snapshot_text_page(ImageRecord& page) {
+    PageSnapshot snapshot{CellGrid(page.height, page.width), cursor_of(page)};
     const bool blink_mode = runtime_control.blink_mode.load() != 0;
-    uint32_t* palette = page->palette;
-    for (int row = 0; row < page->height; ++row) {
-        for (int column = 0; column < page->width; ++column) {
-            uint8_t* cell = text_cell_at(*page, row + 1, column + 1);
+    uint32_t* palette = page.palette;
+    for (int row = 0; row < page.height; ++row) {
+        for (int column = 0; column < page.width; ++column) {
+            uint8_t* cell = text_cell_at(page, row + 1, column + 1);
             const uint8_t character = load_relaxed(cell[0]);
             const uint8_t attribute = load_relaxed(cell[1]);
             const bool blinks = blink_mode && (attribute & attribute_blink_bit) != 0;

@@ -3,8 +3,6 @@
 
 #include "runtime/terminal/cell_diff.h"
 
-#include <optional>
-
 enum class CursorShape { underline, block };
 
 struct PageCursor {
@@ -20,7 +18,9 @@ struct PageSnapshot {
     PageCursor cursor;
 };
 
-// The display page as it stands, read while the module thread may be writing it (a cell
-// caught mid-update is corrected by the next snapshot). Nothing when the shown page is a pixel
-// page, which a terminal cannot show.
-std::optional<PageSnapshot> snapshot_display_page();
+struct ImageRecord;
+
+// A text page as it stands, read while the module thread may be writing its cells (a cell
+// caught mid-update is corrected by the next snapshot). The caller keeps the page's shape from
+// changing meanwhile (the display thread, between its builder's pauses).
+PageSnapshot snapshot_text_page(ImageRecord& page);

@@ -3,6 +3,8 @@
 
 #include "platform/keyboard_state.h"
 #include "platform/message_box.h"
+#include "runtime/display/frame_builder.h"
+#include "runtime/terminal/page_handover.h"
 #include "runtime/terminal/terminal_dialog.h"
 
 #include <atomic>
@@ -29,6 +31,7 @@ constexpr platform::KeyboardStateFunctions terminal_keyboard_state{nothing_held,
 void enter_terminal_mode() {
     platform::set_keyboard_state_functions(&terminal_keyboard_state);
     platform::set_message_box_function(show_terminal_message_box);
+    display_page_reader = hand_over_display_page;
     entered.store(true);
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 
 // Start-up, on the first thread before the runtime's threads start: from now on message boxes
-// are drawn in the terminal and the keyboard state reads as all keys up and locks off (a
+// are drawn in the terminal, the display thread hands the shown page over to the terminal
+// thread, and the keyboard state reads as all keys up and locks off (a
 // terminal reports neither), so nothing opens a connection to an X display.
 void enter_terminal_mode();
 

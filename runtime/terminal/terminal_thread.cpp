@@ -8,6 +8,7 @@
 #include "runtime/input/bios_keyboard_buffer.h"
 #include "runtime/input/lock_keys.h"
 #include "runtime/terminal/key_delivery.h"
+#include "runtime/terminal/page_handover.h"
 #include "runtime/terminal/screen_composition.h"
 #include "runtime/terminal/terminal_dialog.h"
 #include "runtime/terminal/terminal_input.h"
@@ -85,8 +86,10 @@ void ask_to_close() {
 
 struct TerminalLoop {
     TerminalScreen screen;
+    PageSnapshot page; // empty until the display thread hands the first one over
     std::optional<DialogBox> dialog;
     bool input_open = true;
+    bool redraw = true; // something shown changed since the last draw
 
     void take_keys() {
         for (const TerminalKey& key : read_terminal_keys()) {
@@ -94,6 +97,7 @@ struct TerminalLoop {
                 deliver_terminal_key(key);
                 continue;
             }
+            redraw = true; // the highlighted button may move
             if (const std::optional<platform::MessageBoxAnswer> answer =
                     answer_dialog_key(*dialog, key)) {
                 dialog.reset();
@@ -102,12 +106,26 @@ struct TerminalLoop {
         }
     }
 
-    void draw() {
-        const std::optional<PageSnapshot> page = snapshot_display_page();
-        if (!page)
+    void take_page() {
+        std::optional<HandedPage> handed = take_handed_page();
+        if (!handed) return;
+        if (handed->pixel_page)
             end_with_message("pourcentage: the program switched to a pixel screen mode, which a "
                              "terminal cannot show");
-        PageSnapshot shown = compose_terminal_screen(*page, LINES, COLS);
+        page = std::move(handed->text);
+        redraw = true;
+    }
+
+    void take_dialog() {
+        if (dialog) return;
+        dialog = take_dialog_request();
+        if (dialog) redraw = true;
+    }
+
+    void draw() {
+        if (!redraw) return;
+        redraw = false;
+        PageSnapshot shown = compose_terminal_screen(page, LINES, COLS);
         if (dialog) {
             draw_dialog_box(*dialog, shown.cells);
             shown.cursor.visible = false;
@@ -115,7 +133,7 @@ struct TerminalLoop {
         screen.show(shown);
     }
 
-    // Sleeps until a key, a wake-up (a published frame, a box, an end asked for, room in the
+    // Sleeps until a key, a wake-up (a page handed over, a box, an end asked for, room in the
     // BIOS buffer) or a resize.
     void wait(int wake) {
         pollfd waited[3] = {{wake, POLLIN, 0},
@@ -126,7 +144,10 @@ struct TerminalLoop {
             uint64_t count = 0;
             [[maybe_unused]] const ssize_t got = read(wake, &count, sizeof count);
         }
-        if ((waited[1].revents & POLLIN) != 0) follow_resize(screen);
+        if ((waited[1].revents & POLLIN) != 0) {
+            follow_resize(screen);
+            redraw = true;
+        }
         if ((waited[2].revents & POLLIN) != 0) take_keys();
         if ((waited[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
             (waited[2].revents & POLLIN) == 0) {
@@ -144,7 +165,8 @@ struct TerminalLoop {
             }
             bios_keyboard_buffer_refill();
             apply_reported_lock_states();
-            if (!dialog) dialog = take_dialog_request();
+            take_page();
+            take_dialog();
             draw();
             wait(wake);
         }
