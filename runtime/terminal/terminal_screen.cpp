@@ -47,15 +47,10 @@ void TerminalScreen::write_run(const CellGrid& cells, const CellRun& run) {
     }
 }
 
-// True when the cursor changed.
+// True when the cursor changed. A hidden cursor is left wherever the last write put it.
 bool TerminalScreen::show_cursor(const PageCursor& cursor) {
     if (shown_cursor_ == cursor) return false;
-    if (cursor.visible) {
-        move(cursor.row, cursor.column);
-        leaveok(stdscr, FALSE);
-    } else {
-        leaveok(stdscr, TRUE);
-    }
+    leaveok(stdscr, cursor.visible ? FALSE : TRUE);
     return true;
 }
 
