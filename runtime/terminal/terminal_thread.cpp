@@ -17,6 +17,7 @@
 #include "runtime/terminal/terminal_signals.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -55,8 +57,10 @@ void set_up_terminal() {
     if (tcgetattr(STDIN_FILENO, &shell_modes) != 0)
         end_with_message("pourcentage: standard input is not a terminal");
     // Wide characters need the user's character set; the rest of the runtime keeps the C
-    // locale's number formats.
+    // locale's number formats. A locale left unset (plain C, as over many SSH links) still
+    // gets UTF-8, which today's terminals speak, rather than question marks for the frame.
     std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     // Before ncurses starts, so it leaves the signals to these handlers.
     install_terminal_signal_handlers();
     if (newterm(nullptr, stdout, stdin) == nullptr)
