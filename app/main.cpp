@@ -17,6 +17,8 @@ Options:
   --log-level LEVEL
                write the runtime's log up to LEVEL (error, warning, info or
                debug) to standard error; nothing is logged without it
+  --terminal   run in this terminal (text, colours and keys through ncurses)
+               instead of a window; needs no X display
   -h, --help   show this help and exit
   --version    show the version and exit
   --           end of the options; what follows is the program's command line
@@ -30,6 +32,7 @@ Environment:
   DISPLAY        the X display to open the window on
   VERBOSE        a log level (as --log-level takes it), or any other value but 0
                  for debug; --log-level wins over it
+  TERM           the terminal's type, for --terminal (its terminfo entry)
 
 The options are taken off the command line before the program starts and are not
 part of the command-line text the program sees.

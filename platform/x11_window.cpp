@@ -116,6 +116,15 @@ void wake_window_thread() {
     [[maybe_unused]] const ssize_t written = write(wake, &one, sizeof one);
 }
 
+int window_thread_wake_descriptor() {
+    int wake = wake_descriptor.load();
+    if (wake >= 0) return wake;
+    const int made = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake_descriptor.compare_exchange_strong(wake, made)) return made;
+    close(made);
+    return wake;
+}
+
 std::optional<uint64_t> program_window_id() {
     const uint64_t id = window_id.load();
     if (id == 0) return std::nullopt;

@@ -35,6 +35,11 @@ void wake_window_thread();
 // pixels right now (then the buffers must be swapped).
 bool copy_back_buffer_to_window(int width, int height);
 
+// A descriptor that becomes readable when wake_window_thread is called, made on first use; a
+// window thread that waits without the window system (the terminal's) polls it, and reads it
+// empty after each wake-up.
+int window_thread_wake_descriptor();
+
 // The program window's X id, once remember_program_window has run.
 std::optional<uint64_t> program_window_id();
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the calculator and starts it in a window on the user's
-# X display. With --virtual-display it runs on a virtual X display of its own instead, and
-# first prints that display's name and Xauthority file, for tools such as xdotool and xwd.
+# X display. Without an X display, from a terminal (over SSH, on a server's console), it runs
+# in that terminal instead (pourcentage --terminal). With --virtual-display it runs on a
+# virtual X display of its own, and first prints that display's name and Xauthority file,
+# for tools such as xdotool and xwd.
 # Any other arguments are handed to the calculator (see build/app/pourcentage --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +14,10 @@ if [[ ${1:-} == --virtual-display ]]; then
     shift
 fi
 
-if ((virtual_display == 0)) && [[ -z ${DISPLAY:-} ]]; then
+in_terminal=0
+if ((virtual_display == 0)) && [[ -z ${DISPLAY:-} ]] && [[ -t 0 && -t 1 ]]; then
+    in_terminal=1
+elif ((virtual_display == 0)) && [[ -z ${DISPLAY:-} ]]; then
     echo "No X display to open the calculator's window on (DISPLAY is not set); to run it on a virtual display instead, use: scripts/run.sh --virtual-display" >&2
     exit 1
 fi
@@ -25,5 +30,8 @@ if ((virtual_display == 1)); then
     exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
         bash -c 'echo "Virtual X display: DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY"
                  exec build/app/pourcentage "$@"' run.sh "$@"
+fi
+if ((in_terminal == 1)); then
+    exec build/app/pourcentage --terminal "$@"
 fi
 exec build/app/pourcentage "$@"

@@ -9,6 +9,8 @@ packages=(
     # window, drawing, native X11 work, dialogs
     freeglut3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libx11-dev libxtst-dev libxi-dev libsdl2-dev
+    # the terminal back-end (pourcentage --terminal): terminfo, key decoding, wide characters
+    libncurses-dev
     # the X server's core fonts, which the dialogs draw with (a new system has none)
     xfonts-base
     # install and package: .desktop check, icon sizes, man page, .deb dependencies
@@ -17,6 +19,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # end-to-end tests: virtual display, real key events, screenshots
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
+    # end-to-end tests of the terminal back-end: a real terminal emulator
+    tmux
     # the debug adapter's tests: the protocol's own client library runs on Node.js, fetched
     # over HTTPS, which needs the certificate authorities a minimal system lacks
     nodejs ca-certificates

@@ -1,4 +1,4 @@
-// Reading --help, --version, --scale and --log-level off the command line.
+// Reading --help, --version, --scale, --log-level and --terminal off the command line.
 #include "runtime/core/program_options.h"
 
 #include <charconv>
@@ -57,6 +57,8 @@ ProgramOptions take_program_options(int argc, char** argv, const ProgramDescript
             options.exit_status = 0;
             options.output = std::string(program.name) + " " + program.version + "\n";
             return options;
+        } else if (argument == "--terminal") {
+            options.terminal = true;
         } else if (is_option(argument, "--scale")) {
             const auto value = option_value(argument, "--scale", index, argc, argv);
             if (!value)

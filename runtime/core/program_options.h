@@ -1,5 +1,5 @@
 // The options a program takes before its runtime starts: --help, --version, --scale and
-// --log-level.
+// --log-level and --terminal.
 #pragma once
 
 #include "runtime/core/log.h"
@@ -23,6 +23,7 @@ struct ProgramOptions {
     std::string error;                 // one line for standard error (a bad option)
     int32_t window_scale = 0;          // 0: none asked, the screen decides
     std::optional<LogLevel> log_level; // none asked: the VERBOSE variable decides
+    bool terminal = false;             // the terminal is the screen and keyboard, not a window
     // argv[0] and the arguments left for the module, then a null pointer, as argv is.
     std::vector<char*> arguments;
 };

@@ -27,6 +27,8 @@
 #include "runtime/input/key_seeding.h"
 #include "runtime/input/key_traps.h"
 #include "runtime/screen/pages.h"
+#include "runtime/terminal/terminal_mode.h"
+#include "runtime/terminal/terminal_thread.h"
 #include "runtime/values/string_startup.h"
 
 #include <cstdio>
@@ -104,6 +106,7 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     if (!start_directory_known) raise_error(error_number::internal_error);
     start_threads(module_body);
     wait_until_window_may_open();
+    if (terminal_mode()) run_terminal();
     run_window(argc, argv);
 }
 
@@ -117,6 +120,14 @@ int program_main(int argc, char** argv, const ProgramDescription& program, void 
         return *options.exit_status;
     }
     set_log_level(chosen_log_level(options));
+    if (options.terminal) {
+        if (!standard_streams_are_a_terminal()) {
+            std::fprintf(stderr, "%s: --terminal needs a terminal on standard input and output\n",
+                         program.name);
+            return bad_option_status;
+        }
+        enter_terminal_mode();
+    }
     request_window_scale(options.window_scale);
     const int argument_count = static_cast<int>(options.arguments.size()) - 1;
     return process_main(argument_count, options.arguments.data(), module_body);

@@ -10,6 +10,7 @@
 int process_main(int argc, char** argv, void (*module_body)());
 
 // A program's entry with the desktop options: --help, --version and a bad option end it at once
-// with what they print, needing no display; --scale is kept for the window. The options are
-// taken out of the command line before process_main sees it.
+// with what they print, needing no display; --scale is kept for the window; --terminal runs
+// the program in the terminal instead (status 2 when standard input or output is not one).
+// The options are taken out of the command line before process_main sees it.
 int program_main(int argc, char** argv, const ProgramDescription& program, void (*module_body)());

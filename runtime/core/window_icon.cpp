@@ -14,10 +14,6 @@ namespace {
 
 constexpr int64_t window_wait_poll_ms = 100;
 
-bool window_known() {
-    return runtime_control.window_created.load() != 0 && platform::program_window_id();
-}
-
 // The image a handle or page number names, or 0 after raising its error: 258 for a handle that
 // names no image, 5 for a text page.
 int32_t picture_index(int64_t handle_or_page) {
@@ -48,8 +44,10 @@ void set_window_icon(int64_t large_handle, int64_t small_handle, int32_t flags) 
         if (small == 0) return;
     }
     if (runtime_control.window_hidden.load() != 0) return;
-    while (!window_known())
+    while (runtime_control.window_created.load() == 0)
         platform::sleep_ms(window_wait_poll_ms);
+    // A terminal stands in for the window in terminal mode: there is no icon to set.
+    if (!platform::program_window_id()) return;
     // Linux executables carry no icon resource: the pictures are always built from images.
     // Without the images (memory lacked at start-up) the built-in pixels serve directly.
     const std::vector<uint32_t> large_pixels =

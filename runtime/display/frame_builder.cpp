@@ -139,6 +139,7 @@ bool build_into_a_slot() {
     slot->order = frame_order_counter.fetch_add(1);
     slot->based_on_order = 0;
     ImageRecord* page = display_page_record();
+    if (display_page_reader != nullptr) display_page_reader(page);
     if (page != nullptr && build_page(*page, *slot))
         publish(*slot);
     else

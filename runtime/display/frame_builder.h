@@ -26,6 +26,13 @@ constexpr int32_t blink_phase_at(int64_t elapsed_ms) {
 inline std::atomic<int32_t> built_frame_width{0};
 inline std::atomic<int32_t> built_frame_height{0};
 
+struct ImageRecord;
+// Called by the builder with the display page (null when there is none) on every pass that may
+// build a frame, whether or not one is built, while the module cannot change the page's shape
+// (it asks the builder to pause first): another back-end reads the page here. Set at start-up,
+// before the display thread starts.
+inline void (*display_page_reader)(ImageRecord* page) = nullptr;
+
 // Builds at most one frame from the display page into a slot of the frame ring and marks it
 // ready. Called only by the display thread. Text pages are redrawn cell by cell where they
 // changed; unchanged pages produce no frame.
