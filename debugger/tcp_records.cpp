@@ -1,5 +1,5 @@
 // TCP handle records: the three tables, registering and finding handles, closing them.
-#include "debugger/tcp_records.h"
+#include "debugger/detail/tcp_records.h"
 
 #include "debugger/tcp_connection.h"
 #include "platform/sockets.h"

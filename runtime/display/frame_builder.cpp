@@ -4,8 +4,8 @@
 #include "platform/clock.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/display/detail/frame_builder_parts.h"
 #include "runtime/display/font_tables.h"
-#include "runtime/display/frame_builder_parts.h"
 #include "runtime/screen/pages.h"
 
 #include <cstring>

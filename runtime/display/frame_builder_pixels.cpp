@@ -1,8 +1,8 @@
 // Frames of pixel pages: palette pages (1 to 8 bits per pixel) and 32-bit pages.
 #include "platform/clock.h"
 #include "runtime/core/control.h"
+#include "runtime/display/detail/frame_builder_parts.h"
 #include "runtime/display/frame_builder.h"
-#include "runtime/display/frame_builder_parts.h"
 #include "runtime/display/palette_tables.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Text frames: cells drawn from the built-in glyphs, blink, the cursor, incremental redraw.
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/display/detail/frame_builder_parts.h"
 #include "runtime/display/font_tables.h"
 #include "runtime/display/frame_builder.h"
-#include "runtime/display/frame_builder_parts.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

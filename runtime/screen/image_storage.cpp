@@ -1,7 +1,7 @@
 // New images: the defaults of each mode, storage, fonts and the release of an image.
 #include "runtime/display/font_tables.h"
 #include "runtime/display/palette_tables.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <algorithm>

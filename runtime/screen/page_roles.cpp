@@ -1,7 +1,7 @@
 // The page list and the three page roles: displayed, written and read.
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The image operations a program calls: create, copy, free and page copy.
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "runtime/core/control.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/errors.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <algorithm>

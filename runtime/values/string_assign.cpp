@@ -1,6 +1,6 @@
 // string_assign: fixed-length fill, stealing a temporary's bytes, copying in place or relocating.
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_ops.h"
-#include "runtime/values/string_storage.h"
 
 #include <algorithm>
 #include <cstring>

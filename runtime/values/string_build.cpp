@@ -1,7 +1,7 @@
 // Building new strings: concatenation, one byte, runs of spaces or of any byte.
 #include "runtime/core/errors.h"
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_ops.h"
-#include "runtime/values/string_storage.h"
 
 #include <cstring>
 

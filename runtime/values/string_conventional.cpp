@@ -1,7 +1,7 @@
 // Conventional strings: the DataSegment's string area, its slots, list and compaction.
 #include "runtime/core/conventional_memory.h"
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_data_segment.h"
-#include "runtime/values/string_storage.h"
 
 #include <cstring>
 

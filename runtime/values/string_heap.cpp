@@ -1,5 +1,5 @@
 // The StringHeap: bump allocation of heap strings, the fill point, compaction and growth.
-#include "runtime/values/string_storage.h"
+#include "runtime/values/detail/string_storage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Walks the lists and checks every invariant the string storage relies on.
 #include "runtime/values/string_invariants.h"
 
-#include "runtime/values/string_storage.h"
+#include "runtime/values/detail/string_storage.h"
 
 #include <cstdio>
 

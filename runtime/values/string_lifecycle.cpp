@@ -1,6 +1,6 @@
 // Views, fixed-length strings, and string_free: the kinds of string that own no bytes, and release.
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_data_segment.h"
-#include "runtime/values/string_storage.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The heap and conventional lists' growth, and the TempList with the statement-end cleanup.
-#include "runtime/values/string_storage.h"
+#include "runtime/values/detail/string_storage.h"
 
 #include <cstring>
 
