@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace frame_builder_internal {
+namespace frame_builder_parts {
 namespace {
 
 constexpr uint16_t monochrome_mode = 10;
@@ -74,4 +74,4 @@ bool build_true_colour_frame(ImageRecord& page, FrameSlot& slot) {
              std::memcmp(previous->pixels, slot.pixels, byte_count) == 0);
 }
 
-} // namespace frame_builder_internal
+} // namespace frame_builder_parts

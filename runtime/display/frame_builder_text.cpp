@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace frame_builder_internal {
+namespace frame_builder_parts {
 namespace {
 
 // Cells are kept as 16-bit values; on this little-endian target that is the page's own layout,
@@ -287,4 +287,4 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
     return true;
 }
 
-} // namespace frame_builder_internal
+} // namespace frame_builder_parts

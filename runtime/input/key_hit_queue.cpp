@@ -1,6 +1,8 @@
 // The key-hit queue: a ring of 8192 64-bit entries with one writer and one reader.
 #include "runtime/input/key_hit_queue.h"
 
+#include "platform/invariant_check.h"
+
 #include <array>
 #include <atomic>
 
@@ -48,6 +50,9 @@ void key_hit_queue_push(KeyHit hit) {
             break;
         }
     }
+    // The reader never passes the write index and only this side moves it, so the slot written
+    // now is free: at least one slot stays between the newest entry and the oldest.
+    CHECK_INVARIANT(write - read_index.load(std::memory_order_acquire) < key_hit_queue_slots - 1);
     entries[slot_of(write)].store(pack(hit), std::memory_order_relaxed);
     write_index.store(write + 1, std::memory_order_release);
 }

@@ -5,7 +5,10 @@
 
 #include <cstring>
 
-using namespace string_storage;
+using string_storage::error_heap_block;
+using string_storage::heap;
+using string_storage::max_string_length;
+using string_storage::raise_out_of_memory;
 
 namespace {
 

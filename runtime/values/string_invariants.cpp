@@ -5,7 +5,12 @@
 
 #include <cstdio>
 
-using namespace string_storage;
+using string_storage::conventional_list;
+using string_storage::DescriptorList;
+using string_storage::freed_entry;
+using string_storage::heap;
+using string_storage::segment;
+using string_storage::temp_list;
 
 namespace {
 
