@@ -59,8 +59,10 @@ inline DescriptorList conventional_list;
 // and temp_index 0 can mean "not temporary". It is never squeezed, only doubled.
 inline DescriptorList temp_list;
 
+// temp_cleanup lowers the fill before it frees the entry, so the slot is bounded by the
+// list's capacity (entries has capacity + 1 slots), not by its fill.
 inline bool sits_at_its_temp_index(const StringDesc* s) {
-    return s->temp_index > 0 && s->temp_index < temp_list.fill &&
+    return s->temp_index > 0 && s->temp_index <= temp_list.capacity &&
            temp_list.entries[s->temp_index] == s;
 }
 
