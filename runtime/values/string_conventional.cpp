@@ -77,10 +77,10 @@ using string_storage::conventional_compact;
 using string_storage::conventional_list;
 using string_storage::error_segment_slots;
 using string_storage::list_append;
+using string_storage::request_fits;
 using string_storage::segment;
 using string_storage::take_descriptor;
 using string_storage::take_segment_slot;
-using string_storage::request_fits;
 using string_storage::temp_list_append;
 
 StringDesc* string_new_conventional(uint32_t size, bool temporary) {
