@@ -1,7 +1,7 @@
 // The calculator's variables and the address tables the debugger reaches them through.
 #pragma once
 
-#include "debugger/debug_cells.h"
+#include "runtime/core/debug_cells.h"
 
 #include <span>
 

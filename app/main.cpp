@@ -1,5 +1,6 @@
 // The calculator's executable: the runtime started with the calculator as its module.
 #include "app/calculator.h"
+#include "debugger/debugger_client.h"
 #include "runtime/core/startup.h"
 
 namespace {
@@ -42,5 +43,6 @@ part of the command-line text the program sees.
 } // namespace
 
 int main(int argc, char** argv) {
+    set_debugger_starter(install_debugger_client);
     return program_main(argc, argv, calculator_program, calculator_main);
 }

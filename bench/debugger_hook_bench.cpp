@@ -1,11 +1,11 @@
 // Cost of the debugger hook per statement: no debugger configured against no hook at all, and
 // a connected client running without watch entries against a loopback debugger.
-#include "debugger/debug_cells.h"
 #include "debugger/debugger_client.h"
 #include "debugger/debugger_wire.h"
 #include "debugger/tcp_connection.h"
 #include "platform/sockets.h"
 #include "runtime/core/control.h"
+#include "runtime/core/debug_cells.h"
 #include "runtime/core/runtime_tables.h"
 #include "runtime/values/string_startup.h"
 

@@ -1,8 +1,8 @@
 // The debugger client: the hook's entry, the connection, the handshake and the session's end.
 #pragma once
 
-#include "debugger/debug_cells.h"
 #include "debugger/debugger_state.h"
+#include "runtime/core/debug_cells.h"
 
 // Start-up: installs the client in debugger_client when VELKDEBUGPORT is set and not empty.
 // Without it the hook stays a load and a test per statement.

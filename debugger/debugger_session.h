@@ -1,8 +1,8 @@
 // What the client's own files share: ending the session, timers, the call stack, stops.
 #pragma once
 
-#include "debugger/debug_cells.h"
 #include "debugger/debugger_state.h"
+#include "runtime/core/debug_cells.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // The address text of a TCP handle: "TCP/IP:" port ":" address.
 #include "debugger/tcp_connection.h"
 
-#include "debugger/tcp_records.h"
+#include "debugger/detail/tcp_records.h"
 #include "runtime/core/errors.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Opening TCP handles: address texts, client connections, listening hosts and accepted peers.
 #include "debugger/tcp_connection.h"
 
-#include "debugger/tcp_records.h"
+#include "debugger/detail/tcp_records.h"
 #include "platform/sockets.h"
 #include "runtime/core/errors.h"
 #include "runtime/values/text_to_number.h"

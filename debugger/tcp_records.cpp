@@ -1,9 +1,10 @@
 // TCP handle records: the three tables, registering and finding handles, closing them.
-#include "debugger/tcp_records.h"
+#include "debugger/detail/tcp_records.h"
 
 #include "debugger/tcp_connection.h"
 #include "platform/sockets.h"
 #include "runtime/core/control.h"
+#include "runtime/core/shutdown.h"
 
 #include <cstdlib>
 
@@ -13,6 +14,11 @@ template <typename Record>
 Record* add_row(HandleTable* table, int64_t& row) {
     row = table_add(table);
     return row == 0 ? nullptr : static_cast<Record*>(table_get(table, row));
+}
+
+// Shutdown closes the rows this layer fills: it learns how the first time a row is taken.
+void take_special_handle_rows_at_shutdown() {
+    set_special_handle_closer(close_all_handles);
 }
 
 void free_row_of(HandleTable* table, const void* record) {
@@ -62,6 +68,7 @@ StreamRecord* find_stream(int32_t handle) {
 }
 
 int32_t register_stream(SocketRecord* socket, ConnectionKind kind, int32_t port) {
+    take_special_handle_rows_at_shutdown();
     int64_t entry_row = 0, stream_row = 0, connection_row = 0;
     auto* entry = add_row<SpecialHandleEntry>(special_handle_table, entry_row);
     auto* stream = add_row<StreamRecord>(stream_table, stream_row);
@@ -83,6 +90,7 @@ int32_t register_stream(SocketRecord* socket, ConnectionKind kind, int32_t port)
 }
 
 int32_t register_host(SocketRecord* socket, int32_t port) {
+    take_special_handle_rows_at_shutdown();
     int64_t entry_row = 0, connection_row = 0;
     auto* entry = add_row<SpecialHandleEntry>(special_handle_table, entry_row);
     auto* connection = add_row<ConnectionRecord>(connection_table, connection_row);

@@ -1,7 +1,7 @@
 // Reading and writing TCP streams: the send loop, the receive buffer and its two readers.
 #include "debugger/tcp_connection.h"
 
-#include "debugger/tcp_records.h"
+#include "debugger/detail/tcp_records.h"
 #include "platform/sockets.h"
 #include "runtime/core/errors.h"
 

@@ -1,9 +1,9 @@
 // Reading and writing the module's variables for the debugger, within each variable's storage.
 #pragma once
 
-#include "debugger/debug_cells.h"
 #include "debugger/debugger_state.h"
 #include "debugger/variable_request.h"
+#include "runtime/core/debug_cells.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // Watchpoints: editing the two watch lists and checking them at each handled line.
 #pragma once
 
-#include "debugger/debug_cells.h"
 #include "debugger/debugger_state.h"
+#include "runtime/core/debug_cells.h"
 
 #include <optional>
 #include <string>

@@ -2,6 +2,8 @@
 // drops its oldest entry to make room for the new one.
 #pragma once
 
+#include "platform/invariant_check.h"
+
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -34,6 +36,8 @@ class DropOldestRing {
                                                   std::memory_order_acquire))
                 break;
         }
+        // The reader only moves the read index on, so the room made above stays made.
+        CHECK_INVARIANT(write - read_index_.load(std::memory_order_acquire) < capacity);
         entries_[write % slot_count].store(entry, std::memory_order_relaxed);
         write_index_.store(write + 1, std::memory_order_release);
     }

@@ -17,6 +17,8 @@ packages=(
     desktop-file-utils imagemagick man-db dpkg-dev file
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the structure counts (tools/count_structure.py) read the code through clang-query
+    clang-tools
     # end-to-end tests: virtual display, real key events, screenshots
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
     # end-to-end tests of the terminal back-end: a real terminal emulator

@@ -1,7 +1,7 @@
 // The module's two ways to end: the end statement, which waits for a key, and immediate exit.
 #pragma once
 
-#include "debugger/debug_cells.h"
+#include "runtime/core/debug_cells.h"
 
 // Shows "Press any key to continue" on the visible page's last row, drains type-ahead, waits
 // for a fresh key (or a close request), then lets the display thread shut the process down.

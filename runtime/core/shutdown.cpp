@@ -1,18 +1,23 @@
 // The shutdown handshake.
 #include "runtime/core/shutdown.h"
 
-#include "debugger/tcp_connection.h"
 #include "platform/clock.h"
 #include "runtime/core/control.h"
 #include "runtime/core/process_exit.h"
 #include "runtime/core/thread_wakes.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace {
 constexpr int32_t all_threads_stopped = thread_exit_module_parked | thread_exit_timer_ended;
 constexpr auto shutdown_poll_period = std::chrono::milliseconds(16);
+std::atomic<void (*)()> special_handle_closer{nullptr};
 } // namespace
+
+void set_special_handle_closer(void (*close_special_handles)()) {
+    special_handle_closer.store(close_special_handles);
+}
 
 void run_shutdown() {
     runtime_control.stop_requested.store(1);
@@ -24,6 +29,6 @@ void run_shutdown() {
         display_wake.wait_for(shutdown_poll_period);
     // The program's connections are closed; the debugger's belongs to the debugger client, not
     // to the program, and ends with the process.
-    close_all_handles();
+    if (auto close_special_handles = special_handle_closer.load()) close_special_handles();
     end_process(runtime_control.exit_code.load());
 }

@@ -3,5 +3,10 @@
 
 // Run by the display thread. Sets stop_requested and event_pending, waits in 16 ms steps until
 // the module thread has parked and the timer thread has ended (thread_exit_bits == 3), closes
-// every TCP handle but the debugger's connection, then ends the process with exit_code.
+// the program's special handles (through the closer below), then ends the process with exit_code.
 [[noreturn]] void run_shutdown();
+
+// The layer that owns the rows of special_handle_table (the TCP layer, above the runtime)
+// installs here what closes them at shutdown; it installs it on the module thread, before the
+// module thread parks. Without one, the process has no special handles to close.
+void set_special_handle_closer(void (*close_special_handles)());

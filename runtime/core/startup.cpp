@@ -1,7 +1,6 @@
 // The start-up sequence and the start of the module, timer and display threads.
 #include "runtime/core/startup.h"
 
-#include "debugger/debugger_client.h"
 #include "platform/clock.h"
 #include "platform/thread_name.h"
 #include "platform/x11_connection_loss.h"
@@ -38,6 +37,9 @@
 namespace {
 
 constexpr int64_t window_wait_poll_ms = 100;
+
+// Set on the first thread before start-up and read only by it.
+void (*debugger_starter)() = nullptr;
 
 void run_module(void (*module_body)()) {
     module_body();
@@ -92,7 +94,7 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     const bool start_directory_known = record_start_directory();
     change_to_executable_directory();
     record_command_line(argc, argv);
-    install_debugger_client();
+    if (debugger_starter != nullptr) debugger_starter();
     set_time_base();
     seed_key_pipeline_from_keyboard();
     bios_keyboard_buffer_reset();
@@ -108,6 +110,10 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     wait_until_window_may_open();
     if (terminal_mode()) run_terminal();
     run_window(argc, argv);
+}
+
+void set_debugger_starter(void (*start_debugger)()) {
+    debugger_starter = start_debugger;
 }
 
 int program_main(int argc, char** argv, const ProgramDescription& program, void (*module_body)()) {

@@ -14,3 +14,8 @@ int process_main(int argc, char** argv, void (*module_body)());
 // the program in the terminal instead (status 2 when standard input or output is not one).
 // The options are taken out of the command line before process_main sees it.
 int program_main(int argc, char** argv, const ProgramDescription& program, void (*module_body)());
+
+// A program that carries the debugger (a layer above the runtime) names here, before it calls
+// process_main or program_main, what starts the debugger client. Start-up calls it once the
+// runtime's tables exist and the command line is recorded, before the time base is set.
+void set_debugger_starter(void (*start_debugger)());

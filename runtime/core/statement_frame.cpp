@@ -1,12 +1,15 @@
 // The statement frame: every statement of the module runs inside it.
 #include "runtime/core/statement_frame.h"
 
+#include "platform/invariant_check.h"
 #include "runtime/core/control.h"
 #include "runtime/core/event_check.h"
 #include "runtime/screen/shared_cells.h"
 #include "runtime/values/string_desc.h"
+#include "runtime/values/string_invariants.h"
 
 #include <limits>
+#include <string>
 
 std::optional<std::size_t> statement_index_of_line(const ModuleProgram& program, int32_t line) {
     for (std::size_t index = 0; index < program.statements.size(); ++index)
@@ -31,6 +34,16 @@ void after_statement_events(int32_t line, const ModuleProgram& program) {
 }
 
 namespace {
+
+// In the checked builds every statement ends with the whole string storage walked, so a
+// statement that breaks a list is caught where it ran, not statements later.
+void check_string_storage() {
+    if constexpr (invariants_checked) {
+        std::string why;
+        if (!string_invariants_hold(&why))
+            platform::invariant_broken(__FILE__, __LINE__, ("string storage: " + why).c_str());
+    }
+}
 
 // Where the debugger's jump sends control before the statement at `current` runs: the index
 // to continue at, or nothing to run the statement.
@@ -72,6 +85,7 @@ void run_statements(const ModuleProgram& program) {
 
         const Flow flow = statement.run();
         temp_cleanup(temp_base, 0);
+        check_string_storage();
         announce_page_writes();
         if (runtime_control.event_pending.load() != 0)
             after_statement_events(statement.line, program);

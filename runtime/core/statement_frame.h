@@ -1,7 +1,7 @@
 // The frame around every statement of the module: debugger hook, jumps, temporaries, events.
 #pragma once
 
-#include "debugger/debug_cells.h"
+#include "runtime/core/debug_cells.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,15 +2,16 @@
 #include "runtime/display/frame_builder.h"
 
 #include "platform/clock.h"
+#include "platform/invariant_check.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/display/detail/frame_builder_parts.h"
 #include "runtime/display/font_tables.h"
-#include "runtime/display/frame_builder_parts.h"
 #include "runtime/screen/pages.h"
 
 #include <cstring>
 
-namespace frame_builder_internal {
+namespace frame_builder_parts {
 
 void copy_shared_bytes(uint8_t* destination, uint8_t* source, std::size_t byte_count) {
     std::size_t done = 0;
@@ -46,11 +47,13 @@ FrameSlot* newest_finished_slot() {
     return newest;
 }
 
-} // namespace frame_builder_internal
+} // namespace frame_builder_parts
 
 namespace {
 
-using namespace frame_builder_internal;
+using frame_builder_parts::build_palette_frame;
+using frame_builder_parts::build_text_frame;
+using frame_builder_parts::build_true_colour_frame;
 
 // True while the builder must build nothing; a fresh answer lets the requester run first.
 bool answer_pause_request() {
@@ -116,6 +119,8 @@ bool build_page(ImageRecord& page, FrameSlot& slot) {
 }
 
 void publish(FrameSlot& slot) {
+    // Only the builder leaves the building state, so no other side can have moved the slot.
+    CHECK_INVARIANT(slot.state.load(std::memory_order_relaxed) == frame_slot_building);
     force_full_frame.store(0);
     runtime_control.frame_compare_valid.store(1);
     last_frame_order.store(slot.order);
@@ -126,6 +131,7 @@ void publish(FrameSlot& slot) {
 // renderer, which redraws when that word moves, leaves a still screen alone instead of
 // uploading and drawing the same picture every 32 ms.
 void release(FrameSlot& slot) {
+    CHECK_INVARIANT(slot.state.load(std::memory_order_relaxed) == frame_slot_building);
     slot.state.store(frame_slot_free, std::memory_order_release);
 }
 

@@ -1,15 +1,15 @@
 // Frames of pixel pages: palette pages (1 to 8 bits per pixel) and 32-bit pages.
 #include "platform/clock.h"
 #include "runtime/core/control.h"
+#include "runtime/display/detail/frame_builder_parts.h"
 #include "runtime/display/frame_builder.h"
-#include "runtime/display/frame_builder_parts.h"
 #include "runtime/display/palette_tables.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-namespace frame_builder_internal {
+namespace frame_builder_parts {
 namespace {
 
 constexpr uint16_t monochrome_mode = 10;
@@ -74,4 +74,4 @@ bool build_true_colour_frame(ImageRecord& page, FrameSlot& slot) {
              std::memcmp(previous->pixels, slot.pixels, byte_count) == 0);
 }
 
-} // namespace frame_builder_internal
+} // namespace frame_builder_parts

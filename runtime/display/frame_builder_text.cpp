@@ -1,9 +1,9 @@
 // Text frames: cells drawn from the built-in glyphs, blink, the cursor, incremental redraw.
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/display/detail/frame_builder_parts.h"
 #include "runtime/display/font_tables.h"
 #include "runtime/display/frame_builder.h"
-#include "runtime/display/frame_builder_parts.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace frame_builder_internal {
+namespace frame_builder_parts {
 namespace {
 
 // Cells are kept as 16-bit values; on this little-endian target that is the page's own layout,
@@ -305,4 +305,4 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
     return true;
 }
 
-} // namespace frame_builder_internal
+} // namespace frame_builder_parts

@@ -1,6 +1,7 @@
 // key_down and key_up: the runtime's own keys, key traps, and the three key stores.
 #include "runtime/input/key_pipeline.h"
 
+#include "platform/invariant_check.h"
 #include "runtime/core/control.h"
 #include "runtime/core/thread_wakes.h"
 #include "runtime/input/bios_keyboard_buffer.h"
@@ -69,14 +70,28 @@ bool alt_held() {
     return key_is_held(kc::left_alt) || key_is_held(kc::right_alt);
 }
 
-// The keyboard_table row of a code that has one, else nothing.
-std::optional<std::size_t> table_row(KeyCode code) {
+std::optional<std::size_t> row_in_table(KeyCode code) {
     if (code >= 0 && code <= 255) return static_cast<std::size_t>(code);
     if (is_extended_code(code))
         return keyboard_extended_rows + static_cast<std::size_t>(code / 256);
     if (is_keypad_key(code)) return keyboard_keypad_rows + (code - kc::keypad_first);
     if (is_keypad_cursor_key(code)) return keyboard_keypad_rows + (code - kc::keypad_cursor_first);
     return std::nullopt;
+}
+
+// The keyboard_table row of a code that has one, else nothing. Every row given is inside the
+// table: the character, extended and keypad blocks are laid out to fit it exactly.
+std::optional<std::size_t> table_row(KeyCode code) {
+    const auto row = row_in_table(code);
+    CHECK_INVARIANT(!row || *row < keyboard_table_rows);
+    return row;
+}
+
+// The row of a code the caller has already found to be a character, keypad or extended code.
+std::size_t known_table_row(KeyCode code) {
+    const auto row = table_row(code);
+    CHECK_INVARIANT(row.has_value());
+    return *row;
 }
 
 // How the pipeline sees a key once the runtime's own keys are out of the way.
@@ -268,9 +283,9 @@ void store_key(KeyCode code, bool insert_was_held, bool scroll_lock_key_was_held
     if (code >= 0 && code <= 255) {
         store_character(code);
     } else if (is_keypad_key(code) || is_keypad_cursor_key(code)) {
-        store_table_key(code, *table_row(code));
+        store_table_key(code, known_table_row(code));
     } else if (is_extended_code(code)) {
-        const std::size_t row = *table_row(code);
+        const std::size_t row = known_table_row(code);
         if (keyboard_table[row][keyboard_column::none] != 0) {
             store_table_key(code, row);
         } else {

@@ -5,8 +5,8 @@
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/thread_wakes.h"
+#include "runtime/input/detail/line_input_parts.h"
 #include "runtime/input/key_reading.h"
-#include "runtime/input/line_input_parts.h"
 #include "runtime/input/wait_for_module_event.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/shared_cells.h"
@@ -19,7 +19,17 @@
 
 namespace {
 
-using namespace line_input_parts;
+using line_input_parts::accept_field;
+using line_input_parts::clear_target;
+using line_input_parts::echo_bytes;
+using line_input_parts::is_known_target_type;
+using line_input_parts::LastField;
+using line_input_parts::LinePages;
+using line_input_parts::PixelInputCursor;
+using line_input_parts::rebuild_line;
+using line_input_parts::release_line_pages;
+using line_input_parts::split_last_field;
+using line_input_parts::take_line_pages;
 
 // The editor sleeps until a key arrives or a stop is requested; it looks again at least this
 // often, and whenever the pixel-page input cursor is due to blink.

@@ -1,7 +1,7 @@
 // The input cursor of pixel pages: a block (or a blinking bar) drawn by exclusive-or with the
 // foreground colour over the cell at the text cursor.
 #include "runtime/display/font_tables.h"
-#include "runtime/input/line_input_parts.h"
+#include "runtime/input/detail/line_input_parts.h"
 #include "runtime/screen/shared_cells.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Splitting the typed line into one field per target at commas outside double quotes.
-#include "runtime/input/line_input_parts.h"
+#include "runtime/input/detail/line_input_parts.h"
 
 namespace line_input_parts {
 

@@ -1,7 +1,7 @@
 // The page under the line being typed: the two copies taken at the start and the rebuild of
 // the line from them after a refused key or a Backspace.
 #include "runtime/core/errors.h"
-#include "runtime/input/line_input_parts.h"
+#include "runtime/input/detail/line_input_parts.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/shared_cells.h"
 #include "runtime/screen/text_output.h"

@@ -1,7 +1,7 @@
 // The target variables of line input: which descriptors are storable, clearing them before
 // input, and routing a field to the check of its target's kind.
+#include "runtime/input/detail/line_input_parts.h"
 #include "runtime/input/line_input.h"
-#include "runtime/input/line_input_parts.h"
 #include "runtime/values/string_ops.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Floating-point fields: the shape of a number being typed and the range of single and double
 // precision, checked on the digits as typed so that the line never holds an unstorable value.
+#include "runtime/input/detail/line_input_parts.h"
 #include "runtime/input/line_input.h"
-#include "runtime/input/line_input_parts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Integer fields: prefixed literals and decimal numbers checked against the target's range.
+#include "runtime/input/detail/line_input_parts.h"
 #include "runtime/input/line_input.h"
-#include "runtime/input/line_input_parts.h"
 
 #include <cstdlib>
 #include <cstring>

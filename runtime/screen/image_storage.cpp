@@ -1,7 +1,7 @@
 // New images: the defaults of each mode, storage, fonts and the release of an image.
 #include "runtime/display/font_tables.h"
 #include "runtime/display/palette_tables.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <algorithm>
@@ -113,7 +113,7 @@ int32_t image_new(int32_t width, int32_t height, int32_t mode) {
     const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
     image.pixels = static_cast<uint8_t*>(std::calloc(cells, image.bytes_per_pixel));
     if (!image.pixels) {
-        pages_internal::release_image(index);
+        page_state::release_image(index);
         return 0;
     }
     image.ownership |= owns_pixels;
@@ -150,7 +150,7 @@ int32_t text_columns(const ImageRecord& image) {
     return image.text ? image.width : image.width / font_cell_width(image.font);
 }
 
-void pages_internal::release_image(int32_t index) {
+void page_state::release_image(int32_t index) {
     ImageRecord* image = image_record(index);
     if (!image || !image->valid) return;
     if (image->ownership & owns_pixels) std::free(image->pixels);

@@ -1,7 +1,7 @@
 // The image table: fixed blocks of records, the free-index stack and handle checks.
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <cstdlib>
@@ -56,9 +56,9 @@ void push_free_index(int32_t index) {
 } // namespace
 
 void screen_pages_init() {
-    using pages_internal::screen;
+    using page_state::screen;
     for (int32_t index = reserved_indexes; index < table.count; ++index)
-        if (image_record(index)->valid) pages_internal::release_image(index);
+        if (image_record(index)->valid) page_state::release_image(index);
     for (auto& block : table.blocks)
         std::memset(static_cast<void*>(block.get()), 0, sizeof(ImageRecord) * records_per_block);
     table.count = 0;

@@ -1,14 +1,14 @@
 // The page list and the three page roles: displayed, written and read.
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <cstdlib>
 #include <new>
 #include <thread>
 
-using pages_internal::screen;
+using page_state::screen;
 
 namespace {
 
@@ -50,17 +50,17 @@ int32_t page_get(int32_t page_number) {
     return index;
 }
 
-void pages_internal::set_write_role(int32_t index) {
+void page_state::set_write_role(int32_t index) {
     screen.write_index = index;
     screen.write = image_record(index);
 }
 
-void pages_internal::set_read_role(int32_t index) {
+void page_state::set_read_role(int32_t index) {
     screen.read_index = index;
     screen.read = image_record(index);
 }
 
-void pages_internal::set_display_role(int32_t index) {
+void page_state::set_display_role(int32_t index) {
     screen.display_index = index;
     screen.display.store(image_record(index), std::memory_order_release);
     runtime_control.frame_compare_valid.store(0);
@@ -69,13 +69,13 @@ void pages_internal::set_display_role(int32_t index) {
 void set_write_page(int32_t handle_or_page) {
     if (runtime_control.pending_error.load() != 0) return;
     if (const int32_t index = index_of_handle_or_page(handle_or_page); index != 0)
-        pages_internal::set_write_role(index);
+        page_state::set_write_role(index);
 }
 
 void set_read_page(int32_t handle_or_page) {
     if (runtime_control.pending_error.load() != 0) return;
     if (const int32_t index = index_of_handle_or_page(handle_or_page); index != 0)
-        pages_internal::set_read_role(index);
+        page_state::set_read_role(index);
 }
 
 int32_t get_write_page() {
@@ -124,7 +124,7 @@ void colors_reset() {
     page.draw_color = page.fg_color;
 }
 
-pages_internal::FrameBuilderPause::FrameBuilderPause() {
+page_state::FrameBuilderPause::FrameBuilderPause() {
     if (runtime_control.auto_display.load() == 0 ||
         runtime_control.display_thread_started.load() == 0)
         return;
@@ -134,7 +134,7 @@ pages_internal::FrameBuilderPause::FrameBuilderPause() {
     paused_ = true;
 }
 
-pages_internal::FrameBuilderPause::~FrameBuilderPause() {
+page_state::FrameBuilderPause::~FrameBuilderPause() {
     runtime_control.frame_compare_valid.store(0);
     if (paused_) runtime_control.frame_builder_pause.release();
 }

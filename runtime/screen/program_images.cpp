@@ -1,13 +1,13 @@
 // The image operations a program calls: create, copy, free and page copy.
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <cstdlib>
 #include <cstring>
 
-using pages_internal::screen;
+using page_state::screen;
 
 namespace {
 
@@ -40,9 +40,9 @@ int32_t page_copy_side(int32_t handle_or_page) {
 
 // A freed image may not stay in a role: those fall back to the displayed page.
 void free_program_image(int32_t index) {
-    if (screen.write_index == index) pages_internal::set_write_role(screen.display_index);
-    if (screen.read_index == index) pages_internal::set_read_role(screen.display_index);
-    pages_internal::release_image(index);
+    if (screen.write_index == index) page_state::set_write_role(screen.display_index);
+    if (screen.read_index == index) page_state::set_read_role(screen.display_index);
+    page_state::release_image(index);
 }
 
 } // namespace
@@ -100,7 +100,7 @@ int32_t image_copy(int32_t source, int32_t target_mode, bool mode_given) {
     if (original.palette) {
         copy.palette = static_cast<uint32_t*>(std::malloc(palette_entries * sizeof(uint32_t)));
         if (!copy.palette) {
-            pages_internal::release_image(index);
+            page_state::release_image(index);
             return no_image;
         }
         std::memcpy(copy.palette, original.palette, palette_entries * sizeof(uint32_t));

@@ -2,7 +2,7 @@
 #include "runtime/core/control.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/errors.h"
-#include "runtime/screen/page_state.h"
+#include "runtime/screen/detail/page_state.h"
 #include "runtime/screen/pages.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-using pages_internal::screen;
+using page_state::screen;
 
 namespace {
 
@@ -57,7 +57,7 @@ void free_screen_pages() {
         if (page == 0 && screen.screen_is_program_image)
             image_record(index)->ownership &= ~is_screen_page;
         else
-            pages_internal::release_image(index);
+            page_state::release_image(index);
     }
     screen.page_list.assign(screen_page_count, 0);
     screen.screen_is_program_image = false;
@@ -96,9 +96,9 @@ TextShape choose_text_shape(CellSize old) {
 
 void make_page_zero_current() {
     screen.active_page_number = screen.visual_page_number = 0;
-    pages_internal::set_write_role(screen.page_list[0]);
-    pages_internal::set_read_role(screen.page_list[0]);
-    pages_internal::set_display_role(screen.page_list[0]);
+    page_state::set_write_role(screen.page_list[0]);
+    page_state::set_read_role(screen.page_list[0]);
+    page_state::set_display_role(screen.page_list[0]);
     GraphicsState& state = screen.write->graphics;
     state.turtle_angle = 0;
     state.turtle_scale = 1.0;
@@ -207,8 +207,8 @@ void select_active_page(int32_t page_number) {
     const int32_t index = page_get(page_number);
     if (index == 0) return;
     const ImageRecord* previous = screen.write;
-    pages_internal::set_write_role(index);
-    pages_internal::set_read_role(index);
+    page_state::set_write_role(index);
+    page_state::set_read_role(index);
     colors_reset();
     reset_write_region();
     ImageRecord& page = *screen.write;
@@ -220,7 +220,7 @@ void select_active_page(int32_t page_number) {
 void select_visual_page(int32_t page_number) {
     const int32_t index = page_get(page_number);
     if (index == 0) return;
-    pages_internal::set_display_role(index);
+    page_state::set_display_role(index);
     colors_reset();
     reset_write_region();
     screen.visual_page_number = page_number;
@@ -260,7 +260,7 @@ void screen_set_mode(int32_t mode, int32_t active_page, int32_t visual_page, uin
                               (visual_given && visual_page != screen.visual_page_number);
     if (!rebuild && !pages_change) return;
 
-    pages_internal::FrameBuilderPause pause;
+    page_state::FrameBuilderPause pause;
     if (rebuild) {
         if (mode == 0)
             build_text_screen();

@@ -1,11 +1,24 @@
 // string_assign: fixed-length fill, stealing a temporary's bytes, copying in place or relocating.
+#include "platform/invariant_check.h"
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_ops.h"
-#include "runtime/values/string_storage.h"
 
 #include <algorithm>
 #include <cstring>
 
-using namespace string_storage;
+using string_storage::conventional_compact;
+using string_storage::conventional_list;
+using string_storage::DescriptorList;
+using string_storage::freed_entry;
+using string_storage::heap;
+using string_storage::heap_compact;
+using string_storage::list_append;
+using string_storage::release_descriptor;
+using string_storage::segment;
+using string_storage::sits_at_its_list_index;
+using string_storage::sits_at_its_temp_index;
+using string_storage::temp_list;
+using string_storage::write_segment_slot;
 
 namespace {
 
@@ -47,6 +60,9 @@ bool can_steal(const StringDesc* dest, const StringDesc* src) {
 // dest takes over src's bytes and src's place in the list, which keeps the list in order.
 void steal(StringDesc* dest, StringDesc* src) {
     DescriptorList& list = dest->in_conventional ? conventional_list : heap.list;
+    CHECK_INVARIANT(sits_at_its_list_index(list, dest));
+    CHECK_INVARIANT(sits_at_its_list_index(list, src));
+    CHECK_INVARIANT(sits_at_its_temp_index(src));
     list.entries[dest->list_index] = freed_entry;
     list.entries[src->list_index] = dest;
     dest->list_index = src->list_index;
@@ -67,12 +83,14 @@ void copy_into(StringDesc* dest, const StringDesc* src) {
 void relocate(StringDesc* dest, const StringDesc* src) {
     const uint64_t needed = static_cast<uint64_t>(src->length);
     if (dest->in_conventional) {
+        CHECK_INVARIANT(sits_at_its_list_index(conventional_list, dest));
         conventional_list.entries[dest->list_index] = freed_entry;
         if (uint64_t{segment.string_fill} + needed > segment.slot_top) conventional_compact(needed);
         list_append(conventional_list, dest);
         dest->text = segment.start + segment.string_fill;
         segment.string_fill += static_cast<uint32_t>(needed);
     } else {
+        CHECK_INVARIANT(sits_at_its_list_index(heap.list, dest));
         heap.list.entries[dest->list_index] = freed_entry;
         if (heap.fill_point + needed > heap.block_size) heap_compact(needed);
         list_append(heap.list, dest);
@@ -88,6 +106,7 @@ void relocate(StringDesc* dest, const StringDesc* src) {
 void grow(StringDesc* dest, const StringDesc* src) {
     const GrowthArea area = area_of(dest);
     const uint64_t new_end = offset_in(area, dest->text) + static_cast<uint64_t>(src->length);
+    CHECK_INVARIANT(sits_at_its_list_index(area.list, dest));
     const uint32_t index = dest->list_index;
     uint32_t next = index + 1;
     while (next < area.list.fill && area.list.entries[next] == freed_entry)

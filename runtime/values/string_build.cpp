@@ -1,11 +1,14 @@
 // Building new strings: concatenation, one byte, runs of spaces or of any byte.
 #include "runtime/core/errors.h"
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_ops.h"
-#include "runtime/values/string_storage.h"
 
 #include <cstring>
 
-using namespace string_storage;
+using string_storage::error_heap_block;
+using string_storage::heap;
+using string_storage::max_string_length;
+using string_storage::raise_out_of_memory;
 
 namespace {
 

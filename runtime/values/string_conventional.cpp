@@ -1,7 +1,8 @@
 // Conventional strings: the DataSegment's string area, its slots, list and compaction.
+#include "platform/invariant_check.h"
 #include "runtime/core/conventional_memory.h"
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_data_segment.h"
-#include "runtime/values/string_storage.h"
 
 #include <cstring>
 
@@ -65,13 +66,22 @@ void write_segment_slot(const StringDesc* s) {
 }
 
 void conventional_unlist(StringDesc* s) {
+    CHECK_INVARIANT(sits_at_its_list_index(conventional_list, s));
     conventional_list.entries[s->list_index] = freed_entry;
     if (s->list_index + 1 == conventional_list.fill) --conventional_list.fill;
 }
 
 } // namespace string_storage
 
-using namespace string_storage;
+using string_storage::conventional_compact;
+using string_storage::conventional_list;
+using string_storage::error_segment_slots;
+using string_storage::list_append;
+using string_storage::request_fits;
+using string_storage::segment;
+using string_storage::take_descriptor;
+using string_storage::take_segment_slot;
+using string_storage::temp_list_append;
 
 StringDesc* string_new_conventional(uint32_t size, bool temporary) {
     // Taking a descriptor does not touch the segment, so one check before it is enough.

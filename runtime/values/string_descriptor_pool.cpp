@@ -1,7 +1,7 @@
 // The descriptor pool: blocks of zeroed descriptors and a free stack of released ones.
 #include "runtime/core/errors.h"
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_memory.h"
-#include "runtime/values/string_storage.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,6 @@
 // The StringHeap: bump allocation of heap strings, the fill point, compaction and growth.
-#include "runtime/values/string_storage.h"
+#include "platform/invariant_check.h"
+#include "runtime/values/detail/string_storage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +71,7 @@ void heap_compact(uint64_t request) {
 
 void heap_unlist(StringDesc* s) {
     DescriptorList& list = heap.list;
+    CHECK_INVARIANT(sits_at_its_list_index(list, s));
     list.entries[s->list_index] = freed_entry;
     while (list.fill > 0 && list.entries[list.fill - 1] == freed_entry)
         --list.fill;
@@ -84,7 +86,15 @@ void heap_unlist(StringDesc* s) {
 
 } // namespace string_storage
 
-using namespace string_storage;
+using string_storage::error_heap_block;
+using string_storage::heap;
+using string_storage::heap_compact;
+using string_storage::heap_headroom;
+using string_storage::list_append;
+using string_storage::max_string_length;
+using string_storage::raise_out_of_memory;
+using string_storage::take_descriptor;
+using string_storage::temp_list_append;
 
 StringDesc* string_new(uint32_t size, bool temporary) {
     if (size > max_string_length) raise_out_of_memory(error_heap_block);

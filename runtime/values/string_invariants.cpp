@@ -1,11 +1,16 @@
 // Walks the lists and checks every invariant the string storage relies on.
 #include "runtime/values/string_invariants.h"
 
-#include "runtime/values/string_storage.h"
+#include "runtime/values/detail/string_storage.h"
 
 #include <cstdio>
 
-using namespace string_storage;
+using string_storage::conventional_list;
+using string_storage::DescriptorList;
+using string_storage::freed_entry;
+using string_storage::heap;
+using string_storage::segment;
+using string_storage::temp_list;
 
 namespace {
 

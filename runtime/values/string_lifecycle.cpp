@@ -1,6 +1,6 @@
 // Views, fixed-length strings, and string_free: the kinds of string that own no bytes, and release.
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_data_segment.h"
-#include "runtime/values/string_storage.h"
 
 #include <cstring>
 
@@ -17,7 +17,17 @@ bool inside_data_segment(const uint8_t* address) {
 
 } // namespace
 
-using namespace string_storage;
+using string_storage::conventional_unlist;
+using string_storage::error_fixed_slot;
+using string_storage::error_heap_block;
+using string_storage::heap_unlist;
+using string_storage::max_string_length;
+using string_storage::raise_out_of_memory;
+using string_storage::release_descriptor;
+using string_storage::take_descriptor;
+using string_storage::take_segment_slot;
+using string_storage::temp_list_append;
+using string_storage::temp_list_remove;
 
 FieldUnbindFunction set_field_unbind_function(FieldUnbindFunction function) {
     const FieldUnbindFunction previous = field_unbind;

@@ -1,5 +1,6 @@
 // The heap and conventional lists' growth, and the TempList with the statement-end cleanup.
-#include "runtime/values/string_storage.h"
+#include "platform/invariant_check.h"
+#include "runtime/values/detail/string_storage.h"
 
 #include <cstring>
 
@@ -59,6 +60,7 @@ void temp_list_append(StringDesc* s) {
 }
 
 void temp_list_remove(StringDesc* s) {
+    CHECK_INVARIANT(sits_at_its_temp_index(s));
     temp_list.entries[s->temp_index] = freed_entry;
     // Slot 0 is never freed_entry, so this stops there at the latest.
     while (temp_list.entries[temp_list.fill - 1] == freed_entry)
@@ -74,7 +76,9 @@ void allocate_lists() {
 
 } // namespace string_storage
 
-using namespace string_storage;
+using string_storage::freed_entry;
+using string_storage::temp_list;
+using string_storage::temp_list_append;
 
 void string_make_temporary(StringDesc* s) {
     if (!s->temporary) temp_list_append(s);

@@ -2,7 +2,7 @@
 #include "runtime/values/string_startup.h"
 
 #include "runtime/core/conventional_memory.h"
-#include "runtime/values/string_storage.h"
+#include "runtime/values/detail/string_storage.h"
 
 #include <cstring>
 

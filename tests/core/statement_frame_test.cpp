@@ -1,9 +1,11 @@
 // The statement frame: order of statements, jumps, debugger jumps, errors and check points.
 #include "runtime/core/statement_frame.h"
 
+#include "platform/invariant_check.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/values/string_desc.h"
+#include "runtime/values/string_ops.h"
 #include "runtime/values/string_startup.h"
 #include "tests/support/message_box_recorder.h"
 
@@ -214,6 +216,24 @@ void stop_at_next_statement_boundary() {
 TEST_F(StatementFrameTest, AStopRequestParksTheModuleAtTheNextBoundaryAndTellsTheDebugger) {
     EXPECT_EXIT(stop_at_next_statement_boundary(), ::testing::ExitedWithCode(0),
                 "parked after 1 statement\\(s\\); hooked: 60 0 \n");
+}
+
+// A statement that leaves the string lists broken is stopped right after it, in the checked
+// builds, with its damage named.
+TEST_F(StatementFrameTest, AStatementThatBreaksTheStringListsAbortsInTheCheckedBuilds) {
+    if (!invariants_checked) GTEST_SKIP() << "invariant checks are off in this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static constexpr Statement breaking_program[] = {
+        {10, false, true,
+         [] {
+             string_permanent_copy("first");
+             string_permanent_copy("second")->list_index = 0;
+             return Flow::next();
+         }},
+        {11, false, true, [] { return record(11); }},
+    };
+    EXPECT_DEATH(run_statements(program(breaking_program)),
+                 "invariant broken: string storage: list_index differs");
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "debugger/array_descriptor.h"
-#include "debugger/debug_cells.h"
 #include "debugger/debugger_wire.h"
 #include "debugger/variable_request.h"
+#include "runtime/core/debug_cells.h"
 #include "runtime/values/string_ops.h"
 
 #include <array>

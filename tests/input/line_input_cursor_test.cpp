@@ -1,5 +1,5 @@
 // The input cursor of pixel pages: an exclusive-or block or blinking bar that leaves no trace.
-#include "runtime/input/line_input_parts.h"
+#include "runtime/input/detail/line_input_parts.h"
 
 #include "tests/input/line_input_fixture.h"
 

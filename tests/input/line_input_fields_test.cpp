@@ -1,5 +1,5 @@
 // Splitting the typed line into fields: commas, quotes, the target count and whole-line mode.
-#include "runtime/input/line_input_parts.h"
+#include "runtime/input/detail/line_input_parts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Checking a field against its target's type: integer ranges, float shapes and ranges, strings,
 // and what is stored (only the target's own bytes, nothing when refused or untouched).
+#include "runtime/input/detail/line_input_parts.h"
 #include "runtime/input/line_input.h"
-#include "runtime/input/line_input_parts.h"
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_ops.h"
 #include "runtime/values/string_startup.h"

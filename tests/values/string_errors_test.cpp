@@ -1,8 +1,8 @@
 // The fatal "Out of memory" errors of the string storage, and sizes that must never wrap.
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_data_segment.h"
 #include "runtime/values/string_memory.h"
 #include "runtime/values/string_ops.h"
-#include "runtime/values/string_storage.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/values/string_test_fixture.h"
 

@@ -1,8 +1,8 @@
 // Descriptor pool, StringHeap, DataSegment, TempList and the life cycle of strings.
 #include "runtime/core/conventional_memory.h"
+#include "runtime/values/detail/string_storage.h"
 #include "runtime/values/string_data_segment.h"
 #include "runtime/values/string_ops.h"
-#include "runtime/values/string_storage.h"
 #include "tests/values/string_test_fixture.h"
 
 #include <cstdio>

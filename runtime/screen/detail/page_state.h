@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace pages_internal {
+namespace page_state {
 
 struct RequestedTextSize {
     std::optional<int32_t> columns, rows, font;
@@ -52,4 +52,4 @@ class FrameBuilderPause {
     bool paused_ = false;
 };
 
-} // namespace pages_internal
+} // namespace page_state

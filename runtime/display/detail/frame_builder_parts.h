@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace frame_builder_internal {
+namespace frame_builder_parts {
 
 // The module thread writes page cells, cursor fields and palettes while the builder reads
 // them; the builder reads every such word through these relaxed loads, so that a frame may
@@ -44,4 +44,4 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot);
 bool build_palette_frame(ImageRecord& page, FrameSlot& slot);
 bool build_true_colour_frame(ImageRecord& page, FrameSlot& slot);
 
-} // namespace frame_builder_internal
+} // namespace frame_builder_parts

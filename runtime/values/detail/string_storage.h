@@ -38,6 +38,11 @@ struct DescriptorList {
 inline StringDesc* const freed_entry = reinterpret_cast<StringDesc*>(~uintptr_t{0});
 inline constexpr uint32_t initial_list_capacity = 65535;
 
+// What unlisting, relocating and stealing rely on: the descriptor sits at its list_index.
+inline bool sits_at_its_list_index(const DescriptorList& list, const StringDesc* s) {
+    return s->list_index < list.fill && list.entries[s->list_index] == s;
+}
+
 // StringHeap: one contiguous block; strings are bump-allocated at fill_point. Offsets are
 // 64-bit so that no size sum can wrap.
 struct StringHeap {
@@ -53,6 +58,13 @@ inline DescriptorList conventional_list;
 // TempList: slot 0 is a zero sentinel that never holds a string, so the fill index starts at 1
 // and temp_index 0 can mean "not temporary". It is never squeezed, only doubled.
 inline DescriptorList temp_list;
+
+// temp_cleanup lowers the fill before it frees the entry, so the slot is bounded by the
+// list's capacity (entries has capacity + 1 slots), not by its fill.
+inline bool sits_at_its_temp_index(const StringDesc* s) {
+    return s->temp_index > 0 && s->temp_index <= temp_list.capacity &&
+           temp_list.entries[s->temp_index] == s;
+}
 
 struct DataSegmentState {
     uint8_t* start = nullptr;
