@@ -42,7 +42,7 @@ void end_process(int status) {
         if (std::this_thread::get_id() == window_thread_id) std::exit(status);
         int expected = no_exit_requested;
         exit_status_request.compare_exchange_strong(expected, status);
-        platform::wake_window_thread(); // rather than waiting for its next redisplay tick
+        platform::wake_window_thread(); // which sleeps until woken
         sleep_until_process_ends();
     }
     std::fflush(nullptr);

@@ -8,7 +8,7 @@
 
 // Module thread. Keeps a NUL-terminated copy of the title (so a title holding a NUL shows
 // only what comes before it) and has the window show it: at creation when the window does
-// not exist yet, else at the window thread's next redisplay tick. Does nothing while an
+// not exist yet, else as soon as the window thread, woken, takes it. Does nothing while an
 // error is pending.
 void set_window_title(const StringDesc* title);
 

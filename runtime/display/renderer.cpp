@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,14 @@ uint32_t black_texture = 0;
 // redrawing some rows is drawn by redrawing those rows alone.
 int64_t back_buffer_frame_order = 0;
 DestinationRect back_buffer_rect; // where that frame lies in the window
+// The window size the last frame was shown at, and whether this draw asked for another: the
+// back buffer is copied to the window only while the size holds still, since the GL driver's
+// buffers follow a new size a little later than the window does.
+PixelSize shown_window_size;
+bool window_size_asked = false;
+// FreeGLUT carries out a size or full-screen change in its next event pass: the window thread
+// makes that pass before it sleeps.
+bool window_change_pending = false;
 
 PixelSize window_size() {
     return {window_state.window_width.load(), window_state.window_height.load()};
@@ -53,6 +62,8 @@ bool fullscreen_request_pending() {
 
 void resize_window(PixelSize size) {
     back_buffer_frame_order = 0;
+    window_size_asked = true;
+    window_change_pending = true;
     window_state.window_resized_by_renderer.store(1);
     glutReshapeWindow(size.width, size.height);
     glutPostRedisplay();
@@ -90,6 +101,8 @@ void size_window_to_frame(PixelSize frame) {
 
 void carry_out_fullscreen_request(PixelSize frame) {
     back_buffer_frame_order = 0;
+    window_size_asked = true;
+    window_change_pending = true;
     const int32_t request = fullscreen_request.load();
     const int32_t mode = fullscreen_mode.load();
     if (request == 0 && mode != 0) {
@@ -265,6 +278,7 @@ void draw_frame() {
     const FrameSlot& slot = frame_slots[*chosen];
     const PixelSize frame{slot.width, slot.height};
     window_state.redraw_requested.store(0);
+    window_size_asked = false;
     if (fullscreen_mode.load() == 0 && !fullscreen_request_pending()) size_window_to_frame(frame);
     if (window_state.window_resized_by_renderer.load() == 0 && fullscreen_request_pending())
         carry_out_fullscreen_request(frame);
@@ -284,7 +298,9 @@ void draw_frame() {
     if ((runtime_control.suspend_requested.load() & suspended_by_pause_key) != 0) return;
     // Without the copy the buffers are swapped, after which the back buffer holds nothing
     // known, so the next frame is drawn whole.
-    if (platform::copy_back_buffer_to_window(window.width, window.height)) {
+    const bool size_held = window == shown_window_size && !window_size_asked;
+    shown_window_size = window;
+    if (size_held && platform::copy_back_buffer_to_window(window.width, window.height)) {
         back_buffer_frame_order = slot.order.load();
         back_buffer_rect = rect;
     } else {
@@ -293,6 +309,10 @@ void draw_frame() {
 }
 
 } // namespace
+
+bool take_window_change_pending() {
+    return std::exchange(window_change_pending, false);
+}
 
 bool renderer_has_work() {
     return last_frame_order.load() != last_drawn_frame_order || fullscreen_request_pending() ||

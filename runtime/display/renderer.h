@@ -5,6 +5,10 @@
 // out a pending full-screen request and draws the frame. Window thread only.
 void display_callback();
 
+// Window thread: true once after a draw asked FreeGLUT to change the window's size or full-screen
+// state, which FreeGLUT carries out in its next event pass.
+bool take_window_change_pending();
+
 // True when the window needs drawing: a frame was published since the last one drawn, or a
 // redraw or full-screen change was asked for. Posting a redisplay without need is not free:
 // the GL driver wakes its worker threads for every display callback. Window thread only.

@@ -106,6 +106,7 @@ int wait_before_drawing_ms() {
         if (platform::take_close_requests() > 0) close_callback();
         glutMainLoopEvent();
         take_handed_over_work();
+        if (take_window_change_pending()) continue;
         const int wait_ms = wait_before_drawing_ms();
         if (wait_ms != 0) platform::wait_for_window_events(wait_ms);
     }

@@ -8,6 +8,6 @@
 // extended keys) goes down or up.
 void window_key_hook(bool down, int32_t scan_code);
 
-// Window thread, from the redisplay timer: hands the key messages and raw pointer motion
+// Window thread, as it wakes: hands the key messages and raw pointer motion
 // seen since the last call to window_key_hook and to the window's mouse queue.
 void deliver_raw_input();

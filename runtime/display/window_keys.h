@@ -24,6 +24,6 @@ std::optional<WindowKeyCode> special_key_code(int glut_key);
 // Window thread, while the window is being set up.
 void register_keyboard_callbacks();
 
-// Window thread, from the redisplay timer: hands Pause, Ctrl+Break and Scroll Lock, seen
+// Window thread, as it wakes: hands Pause, Ctrl+Break and Scroll Lock, seen
 // since the last call, to the key pipeline.
 void deliver_watched_keys();

@@ -24,7 +24,7 @@ struct WindowState {
     std::atomic<int32_t> window_scale{1};
     std::atomic<bool> resize_event{false};
     std::atomic<bool> redraw_requested{false};
-    std::atomic<double> redisplay_rate{60.0};
+    std::atomic<double> redisplay_rate{60.0}; // frames drawn a second, at most
     std::atomic<bool> fbo_supported{false};
     // Layer positions in the drawing order, 0 (not drawn) or 1-4; the page layer's own,
     // software_layer_order, lives with the frame builder, which reads it too.

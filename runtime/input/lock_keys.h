@@ -13,7 +13,7 @@ void set_lock_key(platform::LockKey lock, int32_t action);
 // Display thread, on each lock-key poll: hands the system's lock states to the window side.
 void report_system_lock_states(platform::LockStates states);
 
-// Window thread (its redisplay timer): brings the pipeline in line with the last reported
+// Window thread, as it wakes: brings the pipeline in line with the last reported
 // states. Scroll Lock's on state is held or dropped directly; Caps Lock and Num Lock that
 // differ from their held state go through key_up or key_down, so the change also reaches
 // the key stores. Nothing happens before the first report.

@@ -184,6 +184,31 @@ TEST_F(FrameTextTest, UnchangedScreenMakesAFrameOnlyWhenThePhaseFlips) {
     EXPECT_EQ(pixel(*flipped, 9 * 8, 0), marker) << "a plain cell was redrawn";
 }
 
+// A hidden cursor looks the same in either phase: with nothing blinking, its turns build no
+// frame (the window would draw the same picture twice a second); hiding and showing the cursor
+// redraw its cell.
+TEST_F(FrameTextTest, HiddenCursorMakesNoFrameWhenThePhaseFlips) {
+    ImageRecord& page = shown_page();
+    page.cursor_visible = 0;
+    page.cursor_start = 0;
+    page.cursor_end = 15;
+    page.cursor_col = 1;
+    page.cursor_row = 1;
+    build_and_show();
+    set_phase(1);
+    EXPECT_EQ(build(), nullptr) << "a frame for a hidden cursor's blink";
+
+    page.cursor_visible = 1;
+    FrameSlot* shown = build();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(pixel(*shown, 0, 0), text_colour(7)) << "the cursor did not appear";
+    show(*shown);
+    page.cursor_visible = 0;
+    FrameSlot* hidden = build();
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(pixel(*hidden, 0, 0), text_colour(0)) << "the cursor stayed on screen";
+}
+
 TEST_F(FrameTextTest, MovedCursorRedrawsItsOldAndNewCells) {
     ImageRecord& page = shown_page();
     page.cursor_visible = 1;
