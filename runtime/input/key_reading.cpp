@@ -1,9 +1,9 @@
 // Reading keys from the stores the key pipeline fills.
 #include "runtime/input/key_reading.h"
 
-#include "debugger/debug_cells.h"
 #include "platform/clock.h"
 #include "runtime/core/control.h"
+#include "runtime/core/debug_cells.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/event_check.h"
 #include "runtime/input/bios_keyboard_buffer.h"
