@@ -8,12 +8,11 @@
 #include <thread>
 
 // The display thread is woken both for exit_now, which the callers have just set, and for the
-// parked bit the shutdown handshake waits for. The wake-up comes first: once the bit is seen
-// the process may end and destroy the wake, which must not still be in use here.
+// parked bit the shutdown handshake waits for.
 void park_module_thread() {
     constexpr auto park_step = std::chrono::milliseconds(16);
-    display_wake.notify();
     runtime_control.thread_exit_bits.fetch_or(thread_exit_module_parked);
+    display_wake.notify();
     while (!runtime_control.stop_requested.load())
         module_wake.wait_for(park_step);
     for (;;)

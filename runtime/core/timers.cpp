@@ -106,10 +106,8 @@ void timer_thread() {
         }
         wait_for_next_due(paused);
         if (runtime_control.stop_requested.load() != 0) {
-            // The wake-up first: once the bit is seen the process may end and destroy the
-            // wake, which must not still be in use here. The handshake polls the bits anyway.
-            display_wake.notify();
             runtime_control.thread_exit_bits.fetch_or(thread_exit_timer_ended);
+            display_wake.notify();
             return;
         }
     }
