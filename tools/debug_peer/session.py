@@ -245,8 +245,12 @@ class Session:
 
     def end_program(self, close_timeout_s=CLOSE_TIMEOUT_S):
         """Ends the program as its window's close button does, so that it ends on its own
-        (also from a stop); kills it only when that fails. Its exit status."""
-        if self.process.poll() is None and request_close(self.window):
+        (also from a stop); with no window to close (the terminal mode) it asks with SIGTERM,
+        on which the program gives its terminal back before it ends; kills it only when that
+        fails. Its exit status."""
+        if self.process.poll() is None:
+            if not request_close(self.window):
+                self.process.terminate()
             try:
                 self.process.wait(timeout=close_timeout_s)
             except subprocess.TimeoutExpired:
