@@ -9,22 +9,23 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 namespace platform {
 namespace {
 
-// A connection of this layer's own, one per thread, so that the display thread's polling and
-// the module thread's lock presses never share an Xlib connection. Opened on first use; a
-// thread that finds no display does not try again. The runtime's threads live as long as the
+// A connection of this layer's own, one per thread, so that the window thread's lock-state
+// events and the module thread's lock presses never share an Xlib connection. Opened on first use;
+// a thread that finds no display does not try again. The runtime's threads live as long as the
 // process, so one connection each is all it ever opens.
 class XConnection {
   public:
     XConnection() {
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return;
-        int opcode = 0, event = 0, error = 0;
+        int opcode = 0, error = 0;
         int major = XkbMajorVersion, minor = XkbMinorVersion;
-        has_xkb_ = XkbQueryExtension(display_, &opcode, &event, &error, &major, &minor);
+        has_xkb_ = XkbQueryExtension(display_, &opcode, &xkb_event_type_, &error, &major, &minor);
         int xtest_event = 0, xtest_error = 0, xtest_major = 0, xtest_minor = 0;
         has_xtest_ =
             XTestQueryExtension(display_, &xtest_event, &xtest_error, &xtest_major, &xtest_minor);
@@ -38,6 +39,22 @@ class XConnection {
     bool has_xtest() const { return has_xtest_; }
     // The indicator bit of each lock, in LockKey order.
     unsigned indicator_bit(LockKey key) const { return indicator_bits_[static_cast<int>(key)]; }
+    unsigned lock_indicator_bits() const {
+        return indicator_bits_[0] | indicator_bits_[1] | indicator_bits_[2];
+    }
+    // The type every XKB event arrives with; xkb_type tells them apart.
+    int xkb_event_type() const { return xkb_event_type_; }
+
+    // Lock-state watching: asked for once; the first take reports the states as they are.
+    bool watching() const { return watching_; }
+    void start_watching() {
+        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbIndicatorStateNotify,
+                              lock_indicator_bits(), lock_indicator_bits());
+        XFlush(display_);
+        watching_ = true;
+        first_take_ = true;
+    }
+    bool take_first() { return std::exchange(first_take_, false); }
 
   private:
     // The usual indices (0 Caps, 1 Num, 2 Scroll) unless the keymap names them elsewhere.
@@ -56,6 +73,9 @@ class XConnection {
     Display* display_ = nullptr;
     bool has_xkb_ = false;
     bool has_xtest_ = false;
+    int xkb_event_type_ = 0;
+    bool watching_ = false;
+    bool first_take_ = false;
     std::array<unsigned, 3> indicator_bits_{1u, 2u, 4u};
 };
 
@@ -78,6 +98,12 @@ KeySym lock_key_symbol(LockKey key) {
     return NoSymbol;
 }
 
+LockStates lock_states_of_indicators(const XConnection& x, unsigned indicators) {
+    return {(indicators & x.indicator_bit(LockKey::caps_lock)) != 0,
+            (indicators & x.indicator_bit(LockKey::num_lock)) != 0,
+            (indicators & x.indicator_bit(LockKey::scroll_lock)) != 0};
+}
+
 LockStates x11_read_lock_states() {
     XConnection& x = connection();
     unsigned indicators = 0;
@@ -85,9 +111,7 @@ LockStates x11_read_lock_states() {
         XkbGetIndicatorState(x.display(), XkbUseCoreKbd, &indicators) != Success) {
         return {};
     }
-    return {(indicators & x.indicator_bit(LockKey::caps_lock)) != 0,
-            (indicators & x.indicator_bit(LockKey::num_lock)) != 0,
-            (indicators & x.indicator_bit(LockKey::scroll_lock)) != 0};
+    return lock_states_of_indicators(x, indicators);
 }
 
 KeyboardState x11_read_keyboard_state() {
@@ -140,6 +164,30 @@ LockStates read_lock_states() {
 
 void press_lock_key(LockKey key) {
     current_functions.load()->press_lock_key(key);
+}
+
+int watch_lock_states() {
+    XConnection& x = connection();
+    if (x.display() == nullptr || !x.has_xkb()) return -1;
+    if (!x.watching()) x.start_watching();
+    return ConnectionNumber(x.display());
+}
+
+std::optional<LockStates> take_lock_state_changes() {
+    XConnection& x = connection();
+    if (!x.watching()) return std::nullopt;
+    std::optional<LockStates> states;
+    // The round trip comes before the events are taken, so none is left waiting behind it.
+    if (x.take_first()) states = x11_read_lock_states();
+    while (XPending(x.display()) > 0) {
+        XEvent event;
+        XNextEvent(x.display(), &event);
+        if (event.type != x.xkb_event_type()) continue;
+        const auto& xkb_event = reinterpret_cast<const XkbEvent&>(event);
+        if (xkb_event.any.xkb_type == XkbIndicatorStateNotify)
+            states = lock_states_of_indicators(x, xkb_event.indicators.state);
+    }
+    return states;
 }
 
 const KeyboardStateFunctions* set_keyboard_state_functions(const KeyboardStateFunctions* table) {

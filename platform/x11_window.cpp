@@ -98,12 +98,14 @@ int take_close_requests() {
     return count;
 }
 
-bool wait_for_window_events(int timeout_ms) {
+bool wait_for_window_events(int timeout_ms, int also_watched) {
     if (XPending(window_display) > 0) return false;
     const int wake = wake_descriptor.load();
-    pollfd waited[2] = {{ConnectionNumber(window_display), POLLIN, 0}, {wake, POLLIN, 0}};
-    if (poll(waited, wake >= 0 ? 2 : 1, timeout_ms) <= 0 || (waited[1].revents & POLLIN) == 0)
-        return false;
+    // poll skips the negative descriptors.
+    pollfd waited[3] = {{ConnectionNumber(window_display), POLLIN, 0},
+                        {wake, POLLIN, 0},
+                        {also_watched, POLLIN, 0}};
+    if (poll(waited, 3, timeout_ms) <= 0 || (waited[1].revents & POLLIN) == 0) return false;
     uint64_t wake_count = 0;
     return read(wake, &wake_count, sizeof wake_count) == sizeof wake_count;
 }

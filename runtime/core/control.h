@@ -6,6 +6,19 @@
 #include <atomic>
 #include <cstdint>
 
+// Whether the display thread builds frames.
+enum class AutoDisplay {
+    on,
+    off,
+    one_more_frame, // exactly one more frame, then off
+};
+
+// What attribute bit 7 of a text cell means.
+enum class BlinkMode {
+    blink,             // the cell blinks; 8 background colours
+    bright_background, // the fourth background bit: 16 background colours
+};
+
 // Each word is written by one side and read by the other, which a wake-up (thread_wakes.h)
 // sends to look. They are atomics so that a read is never a data race; the default
 // sequentially consistent order is stronger than anything the threads rely on (a written word
@@ -36,12 +49,12 @@ struct RuntimeControl {
     // Requester: the module thread (the debugger session, while it talks to the debugger).
     // Answerer: the timer thread, which then neither scans nor marks timers.
     PauseHandshake timer_pause;
-    std::atomic<int32_t> auto_display{1}; // 1 build frames, 0 none, -1 exactly one more
+    std::atomic<AutoDisplay> auto_display{AutoDisplay::on};
     // Requester: the module thread (a change of page roles). Answerer: the display thread, in
     // the frame builder, which then builds no frame.
     PauseHandshake frame_builder_pause;
     std::atomic<bool> frame_compare_valid{false}; // 0 forces the next frame to be built whole
-    std::atomic<int32_t> blink_mode{1}; // 1: attribute bit 7 blinks; 0: 16 background colours
+    std::atomic<BlinkMode> blink_mode{BlinkMode::blink};
 };
 
 inline RuntimeControl runtime_control;

@@ -51,7 +51,7 @@ void end_program() {
     if (runtime_control.window_hidden.load() == 0) {
         show_press_any_key();
         drain_type_ahead();
-        runtime_control.auto_display.store(1);
+        runtime_control.auto_display.store(AutoDisplay::on);
         do {
             platform::sleep_ms(key_wait_poll_ms);
             if (runtime_control.stop_requested.load() != 0) park_module_thread();

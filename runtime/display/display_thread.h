@@ -1,19 +1,21 @@
-// The display thread: paces the passes that draw frames and ends the process at shutdown.
+// The display thread: builds frames when pages change or the blink phase turns, and ends the
+// process at shutdown.
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 
-// 1 while a shell command runs (written by the command runner, 0 when the command ends). The
-// display thread answers 1 with one last frame and turns it into -1; from then on it only
-// sleeps 64 ms per pass until the word is 0 again.
-inline std::atomic<int32_t> display_suspend{0};
+// Where a shell command's run stands for the display.
+enum class DisplaySuspend {
+    running,         // no command runs: frames as usual
+    command_started, // a command started: the display thread owes it one last frame
+    suspended,       // the last frame is out: no frames until the command ends
+};
 
-// The emulated vertical retrace: both set after the 15 ms sleep of every pass; in_retrace is
-// cleared at the end of the pass, retrace_latched by the port-read emulation once it has
-// reported the retrace bit (it reports it while either word is set).
-inline std::atomic<int32_t> retrace_latched{0};
-inline std::atomic<int32_t> in_retrace{0};
+// Writer: the command runner (command_started as a command starts, running as it ends, and it
+// wakes the display thread each time). Reader and writer: the display thread, which answers
+// command_started with one last frame and turns it into suspended; from then on it only
+// sleeps 64 ms per pass until the word is running again.
+inline std::atomic<DisplaySuspend> display_suspend{DisplaySuspend::running};
 
 // The display thread's body. Never returns: it leaves its loop on a close request the program
 // does not block or once the module has ended, and then runs the shutdown handshake.

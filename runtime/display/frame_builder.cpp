@@ -161,6 +161,6 @@ void build_frame() {
     // Without a slot the pass ends here, so a one-more-frame request waits for a real frame.
     if (!paused && !build_into_a_slot()) return;
     answer_pause_request();
-    int32_t one_more = -1;
-    runtime_control.auto_display.compare_exchange_strong(one_more, 0);
+    AutoDisplay one_more = AutoDisplay::one_more_frame;
+    runtime_control.auto_display.compare_exchange_strong(one_more, AutoDisplay::off);
 }

@@ -271,7 +271,7 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
         .glyph_0 = glyph_0.first_row,
         .glyph_stride = builtin_glyph(font, 1)->first_row - glyph_0.first_row,
         .pixels_doubled = glyph_0.pixels_doubled,
-        .blink_mode = runtime_control.blink_mode.load() != 0,
+        .blink_mode = runtime_control.blink_mode.load() == BlinkMode::blink,
         .phase = phase,
         .cursor_visible = cursor_visible,
         .cursor = cursor_rows(load_relaxed(page.cursor_start), load_relaxed(page.cursor_end),

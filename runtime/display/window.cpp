@@ -2,6 +2,7 @@
 #include "runtime/display/window.h"
 
 #include "platform/clock.h"
+#include "platform/keyboard_state.h"
 #include "platform/x11_window.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -82,7 +84,10 @@ void take_handed_over_work() {
     bios_keyboard_buffer_refill();
     deliver_watched_keys();
     deliver_raw_input();
-    // The lock states the display thread last polled: the key stores are written here only.
+    // The system's lock states, followed by its indicator events: the key stores are written
+    // here only.
+    if (const std::optional<platform::LockStates> states = platform::take_lock_state_changes())
+        report_system_lock_states(*states);
     apply_reported_lock_states();
 }
 
@@ -99,16 +104,17 @@ int wait_before_drawing_ms() {
 
 // FreeGLUT's main loop, with the close requests taken out first so the window stays. The
 // thread sleeps until the X server sends events or another thread wakes it (a published
-// frame, a key taken while keys wait for room, a new title, raw input, changed lock states,
-// the end of the process): an idle window costs nothing.
+// frame, a key taken while keys wait for room, a new title, raw input, the end of the
+// process) or the lock states change: an idle window costs nothing.
 [[noreturn]] void run_event_loop() {
+    const int lock_state_events = platform::watch_lock_states();
     for (;;) {
         if (platform::take_close_requests() > 0) close_callback();
         glutMainLoopEvent();
         take_handed_over_work();
         if (take_window_change_pending()) continue;
         const int wait_ms = wait_before_drawing_ms();
-        if (wait_ms != 0) platform::wait_for_window_events(wait_ms);
+        if (wait_ms != 0) platform::wait_for_window_events(wait_ms, lock_state_events);
     }
 }
 

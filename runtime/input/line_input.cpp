@@ -43,9 +43,6 @@ constexpr uint8_t key_backspace = 8;
 constexpr uint8_t key_tab = 9;
 constexpr uint8_t key_enter = 13;
 
-constexpr int32_t auto_display_on = 1;
-constexpr int32_t auto_display_one_more_frame = -1;
-
 bool stop_requested() {
     return runtime_control.stop_requested.load() != 0;
 }
@@ -156,9 +153,9 @@ void act_on_key(LineEditor& editor, uint8_t key) {
 // by one more frame. Without a display thread (or once it is shutting down) nobody would
 // answer, so the wait stops there.
 void show_one_more_frame() {
-    runtime_control.auto_display.store(auto_display_one_more_frame);
+    runtime_control.auto_display.store(AutoDisplay::one_more_frame);
     display_wake.notify();
-    while (runtime_control.auto_display.load() == auto_display_one_more_frame &&
+    while (runtime_control.auto_display.load() == AutoDisplay::one_more_frame &&
            runtime_control.display_thread_started.load() != 0 && !stop_requested())
         platform::sleep_ms(frame_poll_ms);
 }
@@ -172,7 +169,7 @@ void line_input(int32_t target_count, int32_t newline) {
         return;
     }
     const uint32_t temp_base = temp_list_fill();
-    const int32_t saved_auto_display = runtime_control.auto_display.exchange(auto_display_on);
+    const AutoDisplay saved_auto_display = runtime_control.auto_display.exchange(AutoDisplay::on);
     const int32_t saved_read_page = get_read_page();
     set_read_page(get_write_page());
 
@@ -202,7 +199,7 @@ void line_input(int32_t target_count, int32_t newline) {
     if (newline == 1) print_string(empty_string(), true);
     store_shared(write_page().cursor_visible, saved_cursor_visible);
     release_line_pages(editor.pages);
-    if (saved_auto_display != auto_display_on) show_one_more_frame();
+    if (saved_auto_display != AutoDisplay::on) show_one_more_frame();
     set_read_page(saved_read_page);
     temp_cleanup(temp_base);
 }

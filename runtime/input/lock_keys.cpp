@@ -1,7 +1,6 @@
 // Lock keys between the system and the key pipeline.
 #include "runtime/input/lock_keys.h"
 
-#include "platform/x11_window.h"
 #include "runtime/input/held_keys.h"
 #include "runtime/input/key_pipeline.h"
 #include "runtime/input/keyboard_flags.h"
@@ -10,9 +9,9 @@
 
 namespace {
 
-// The display thread polls the system but must not feed the pipeline itself: every key store
-// has the window side as its one writer. So it leaves the states in this word, which the
-// window thread applies. Bits: 1 reported, 2 Caps Lock on, 4 Num Lock on, 8 Scroll Lock on.
+// The reported states wait in this word until the window side applies them: every key store
+// has the window side as its one writer. Bits: 1 reported, 2 Caps Lock on, 4 Num Lock on, 8 Scroll
+// Lock on.
 constexpr uint32_t reported_bit = 1;
 constexpr uint32_t caps_lock_bit = 2;
 constexpr uint32_t num_lock_bit = 4;
@@ -53,8 +52,8 @@ void report_system_lock_states(platform::LockStates states) {
     const uint32_t reported = reported_bit | (states.caps_lock ? caps_lock_bit : 0) |
                               (states.num_lock ? num_lock_bit : 0) |
                               (states.scroll_lock ? scroll_lock_bit : 0);
-    // The window thread sleeps until woken: only a change is worth waking it for.
-    if (reported_lock_states.exchange(reported) != reported) platform::wake_window_thread();
+    // The reporter is the window side itself, which applies the states before it next sleeps.
+    reported_lock_states.store(reported);
 }
 
 void apply_reported_lock_states() {

@@ -10,10 +10,11 @@
 // pressed and released; the pipeline follows once the new state is reported and applied.
 void set_lock_key(platform::LockKey lock, int32_t action);
 
-// Display thread, on each lock-key poll: hands the system's lock states to the window side.
+// Window side (the window or terminal thread), when the system's lock states change: hands
+// them to the pipeline's update below.
 void report_system_lock_states(platform::LockStates states);
 
-// Window thread, as it wakes: brings the pipeline in line with the last reported
+// Window side, as it wakes: brings the pipeline in line with the last reported
 // states. Scroll Lock's on state is held or dropped directly; Caps Lock and Num Lock that
 // differ from their held state go through key_up or key_down, so the change also reaches
 // the key stores. Nothing happens before the first report.

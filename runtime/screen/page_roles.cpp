@@ -125,7 +125,7 @@ void colors_reset() {
 }
 
 page_state::FrameBuilderPause::FrameBuilderPause() {
-    if (runtime_control.auto_display.load() == 0 ||
+    if (runtime_control.auto_display.load() == AutoDisplay::off ||
         runtime_control.display_thread_started.load() == 0)
         return;
     runtime_control.frame_builder_pause.request();

@@ -41,7 +41,7 @@ PageCursor cursor_of(ImageRecord& page) {
 
 PageSnapshot snapshot_text_page(ImageRecord& page) {
     PageSnapshot snapshot{CellGrid(page.height, page.width), cursor_of(page)};
-    const bool blink_mode = runtime_control.blink_mode.load() != 0;
+    const bool blink_mode = runtime_control.blink_mode.load() == BlinkMode::blink;
     uint32_t* palette = page.palette;
     for (int row = 0; row < page.height; ++row) {
         for (int column = 0; column < page.width; ++column) {

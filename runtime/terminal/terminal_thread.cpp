@@ -1,6 +1,7 @@
 // The terminal thread's set-up and its loop: wait, read keys, answer boxes, draw.
 #include "runtime/terminal/terminal_thread.h"
 
+#include "platform/keyboard_state.h"
 #include "platform/x11_window.h"
 #include "runtime/core/control.h"
 #include "runtime/core/process_exit.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -138,12 +140,13 @@ struct TerminalLoop {
     }
 
     // Sleeps until a key, a wake-up (a page handed over, a box, an end asked for, room in the
-    // BIOS buffer) or a resize.
-    void wait(int wake) {
-        pollfd waited[3] = {{wake, POLLIN, 0},
+    // BIOS buffer), a resize or, under X, a change of the lock states.
+    void wait(int wake, int lock_state_events) {
+        pollfd waited[4] = {{wake, POLLIN, 0},
                             {resize_descriptor(), POLLIN, 0},
-                            {input_open ? STDIN_FILENO : -1, POLLIN, 0}};
-        if (poll(waited, 3, -1) <= 0) return;
+                            {input_open ? STDIN_FILENO : -1, POLLIN, 0},
+                            {lock_state_events, POLLIN, 0}};
+        if (poll(waited, 4, -1) <= 0) return;
         if ((waited[0].revents & POLLIN) != 0) {
             uint64_t count = 0;
             [[maybe_unused]] const ssize_t got = read(wake, &count, sizeof count);
@@ -162,17 +165,21 @@ struct TerminalLoop {
 
     [[noreturn]] void run() {
         const int wake = platform::window_thread_wake_descriptor();
+        const int lock_state_events = platform::watch_lock_states();
         for (;;) {
             if (const std::optional<int> status = requested_exit_status()) {
                 restore_terminal();
                 std::exit(*status);
             }
             bios_keyboard_buffer_refill();
+            if (const std::optional<platform::LockStates> states =
+                    platform::take_lock_state_changes())
+                report_system_lock_states(*states);
             apply_reported_lock_states();
             take_page();
             take_dialog();
             draw();
-            wait(wake);
+            wait(wake, lock_state_events);
         }
     }
 };

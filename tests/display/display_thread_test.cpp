@@ -1,13 +1,11 @@
 // The display thread's loop, run in a child process because it ends the process itself.
 #include "platform/clock.h"
-#include "platform/keyboard_state.h"
 #include "runtime/core/runtime_tables.h"
 #include "runtime/display/display_thread.h"
 #include "tests/display/frame_page_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 namespace {
@@ -84,54 +82,18 @@ TEST_F(DisplayThreadTest, ShellCommandGetsOneLastFrameThenTheDisplayOnlySleeps) 
     const auto check = [] {
         // The first pass sees the command running: one last frame, counted once.
         if (!wait_for([] { return frame_counter.load() == 1; })) return false;
-        if (display_suspend.load() != -1 || !a_frame_is_ready()) return false;
+        if (display_suspend.load() != DisplaySuspend::suspended || !a_frame_is_ready())
+            return false;
         platform::sleep_ms(300);
         if (frame_counter.load() != 1) return false;
-        display_suspend = 0; // the command ended
+        display_suspend = DisplaySuspend::running; // the command ended
         return wait_for([] { return frame_counter.load() > 1; });
     };
     EXPECT_EXIT(
         {
-            display_suspend = 1;
+            display_suspend = DisplaySuspend::command_started;
             // While suspended the loop watches nothing but close requests.
             run_display_thread_and_end(check, HowItEnds::window_closed);
-        },
-        ::testing::ExitedWithCode(exit_as_expected), "");
-}
-
-TEST_F(DisplayThreadTest, RetraceIsLatchedOnEveryPass) {
-    EXPECT_EXIT(run_display_thread_and_end([] {
-                    for (int pass = 0; pass < 3; ++pass) {
-                        retrace_latched = 0;
-                        if (!wait_for([] { return retrace_latched.load() == 1; })) return false;
-                    }
-                    return true;
-                }),
-                ::testing::ExitedWithCode(exit_as_expected), "");
-}
-
-std::atomic<uint32_t> lock_polls{0};
-
-const platform::KeyboardStateFunctions counting_keyboard{
-    [] { return platform::KeyboardState{}; },
-    [] {
-        lock_polls.fetch_add(1);
-        return platform::LockStates{};
-    },
-    [](platform::LockKey) {},
-};
-
-TEST_F(DisplayThreadTest, LockKeysArePolledOnThePassesBetweenFrames) {
-    EXPECT_EXIT(
-        {
-            platform::set_keyboard_state_functions(&counting_keyboard);
-            run_display_thread_and_end([] {
-                if (!wait_for([] { return lock_polls.load() >= 4; })) return false;
-                // Frames and polls alternate, so their counts never drift more than one apart.
-                const int64_t polls = lock_polls.load();
-                const int64_t frames = frame_counter.load();
-                return polls - frames <= 1 && frames - polls <= 1;
-            });
         },
         ::testing::ExitedWithCode(exit_as_expected), "");
 }

@@ -84,19 +84,20 @@ TEST_F(FrameBuilderTest, NoSlotToTakeShowsAnAlertAndBuildsNothing) {
     MessageBoxRecorder boxes;
     for (FrameSlot& slot : frame_slots)
         slot.state = frame_slot_shown;
-    runtime_control.auto_display = -1;
+    runtime_control.auto_display = AutoDisplay::one_more_frame;
     build_frame();
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Software frame buffer: Failed to find available frame");
     EXPECT_EQ(boxes.boxes()[0].caption, "Alert");
     EXPECT_EQ(count_in_state(frame_slot_shown), 3);
-    EXPECT_EQ(runtime_control.auto_display.load(), -1) << "no frame was shown yet";
+    EXPECT_EQ(runtime_control.auto_display.load(), AutoDisplay::one_more_frame)
+        << "no frame was shown yet";
 }
 
 TEST_F(FrameBuilderTest, OneMoreFrameRequestIsAnsweredAfterTheFrame) {
-    runtime_control.auto_display = -1;
+    runtime_control.auto_display = AutoDisplay::one_more_frame;
     EXPECT_NE(build(), nullptr);
-    EXPECT_EQ(runtime_control.auto_display.load(), 0);
+    EXPECT_EQ(runtime_control.auto_display.load(), AutoDisplay::off);
 }
 
 TEST_F(FrameBuilderTest, PauseRequestIsAcknowledgedAndNothingBuiltWhilePaused) {

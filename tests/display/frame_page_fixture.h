@@ -20,8 +20,8 @@ class FramePage : public StartupScreen {
             slot.order = 0;
         }
         runtime_control.frame_compare_valid = 0;
-        runtime_control.auto_display = 1;
-        runtime_control.blink_mode = 1;
+        runtime_control.auto_display = AutoDisplay::on;
+        runtime_control.blink_mode = BlinkMode::blink;
         runtime_control.console_only = 0;
         frame_counter = 0;
         blink_phase = 0;

@@ -56,7 +56,7 @@ TEST_F(FrameTextTest, FourteenRowFontDropsTheTopAndBottomGlyphRows) {
 }
 
 struct BlinkCase {
-    int32_t blink_mode;
+    BlinkMode blink_mode;
     int phase;
     uint32_t foreground;
     uint32_t background;
@@ -64,10 +64,11 @@ struct BlinkCase {
 
 TEST_F(FrameTextTest, AttributeBit7BlinksOnlyInBlinkMode) {
     const BlinkCase cases[] = {
-        {1, 0, text_colour(15), text_colour(0)},
-        {1, 1, text_colour(0), text_colour(0)}, // the character vanishes into its background
-        {0, 0, text_colour(15), text_colour(8)},
-        {0, 1, text_colour(15), text_colour(8)},
+        {BlinkMode::blink, 0, text_colour(15), text_colour(0)},
+        // the character vanishes into its background
+        {BlinkMode::blink, 1, text_colour(0), text_colour(0)},
+        {BlinkMode::bright_background, 0, text_colour(15), text_colour(8)},
+        {BlinkMode::bright_background, 1, text_colour(15), text_colour(8)},
     };
     put(10, 10, 'B', 0x8F);
     for (const BlinkCase& c : cases) {
@@ -76,7 +77,7 @@ TEST_F(FrameTextTest, AttributeBit7BlinksOnlyInBlinkMode) {
         set_phase(c.phase);
         FrameSlot& slot = build_and_show();
         EXPECT_EQ(cell_mismatch(slot, 9, 9, 'B', c.foreground, c.background), "")
-            << "blink mode " << c.blink_mode << " phase " << c.phase;
+            << "blink mode " << static_cast<int>(c.blink_mode) << " phase " << c.phase;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "runtime/core/conventional_memory.h"
 #include "tests/input/key_pipeline_fixture.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -181,6 +183,60 @@ TEST(KeyboardStateX11Test, PressingALockKeyTogglesItOnTheServer) {
     }
     const KeyboardState state = x11.read_keyboard_state();
     EXPECT_FALSE(state.left_shift || state.left_ctrl || state.left_alt) << "nothing is held";
+}
+
+// The window side's way to follow the locks: the server's indicator events on the thread's own
+// connection.
+TEST(KeyboardStateX11Test, IndicatorEventsFollowALockPress) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    std::thread([] {
+        const int events = platform::watch_lock_states();
+        ASSERT_GE(events, 0);
+        EXPECT_EQ(platform::watch_lock_states(), events) << "one connection, watched once";
+        const std::optional<LockStates> first = platform::take_lock_state_changes();
+        ASSERT_TRUE(first.has_value()) << "the first take reports the states as they are";
+        EXPECT_EQ(platform::take_lock_state_changes(), std::nullopt) << "nothing changed since";
+        const auto& x11 = platform::x11_keyboard_state_functions();
+        // Waits on the descriptor, as the window thread does, until an event brings a state.
+        const auto next_change = [events] {
+            std::optional<LockStates> states = platform::take_lock_state_changes();
+            for (int waits = 0; !states && waits < 50; ++waits) {
+                pollfd waited{events, POLLIN, 0};
+                poll(&waited, 1, 100);
+                states = platform::take_lock_state_changes();
+            }
+            return states;
+        };
+        x11.press_lock_key(LockKey::caps_lock);
+        const std::optional<LockStates> pressed = next_change();
+        ASSERT_TRUE(pressed.has_value()) << "no indicator event came";
+        EXPECT_NE(pressed->caps_lock, first->caps_lock);
+        EXPECT_EQ(pressed->num_lock, first->num_lock);
+        x11.press_lock_key(LockKey::caps_lock);
+        const std::optional<LockStates> restored = next_change();
+        ASSERT_TRUE(restored.has_value()) << "no indicator event came";
+        EXPECT_EQ(restored->caps_lock, first->caps_lock);
+    }).join();
+}
+
+TEST(KeyboardStateX11Test, WithoutADisplayThereIsNothingToWatch) {
+    const char* display = std::getenv("DISPLAY");
+    const std::optional<std::string> saved =
+        display ? std::optional<std::string>(display) : std::nullopt;
+    setenv("DISPLAY", ":4093", 1);
+    int events = 0;
+    std::optional<LockStates> states = LockStates{};
+    std::thread([&] {
+        events = platform::watch_lock_states();
+        states = platform::take_lock_state_changes();
+    }).join();
+    if (saved) {
+        setenv("DISPLAY", saved->c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    EXPECT_EQ(events, -1);
+    EXPECT_EQ(states, std::nullopt);
 }
 
 } // namespace

@@ -19,14 +19,14 @@ class LineInputTest : public StartupScreen {
         StartupScreen::SetUp();
         bios_keyboard_buffer_reset();
         runtime_control.stop_requested = 0;
-        runtime_control.auto_display = 1;
+        runtime_control.auto_display = AutoDisplay::on;
         input_type_table.fill(0);
         input_target_table.fill(nullptr);
     }
 
     void TearDown() override {
         runtime_control.stop_requested = 0;
-        runtime_control.auto_display = 1;
+        runtime_control.auto_display = AutoDisplay::on;
         runtime_control.display_thread_started = 0;
         StartupScreen::TearDown();
     }

@@ -203,14 +203,14 @@ TEST_F(LineInputTest, TheCursorIsShownWhileTypingAndItsStateRestoredAfter) {
 TEST_F(LineInputTest, AStopWhileWaitingReturnsAtOnceWithoutStoringTheKeysOrEndingTheLine) {
     float value = 3;
     target_single(&value);
-    runtime_control.auto_display = 0;
+    runtime_control.auto_display = AutoDisplay::off;
     runtime_control.stop_requested = 1;
     type("5\r");
     line_input(1, 1);
     EXPECT_EQ(value, 0); // cleared before the wait
     EXPECT_EQ(page_text(write_page())[0], "");
     EXPECT_EQ(write_page().cursor_row, 1);
-    EXPECT_EQ(runtime_control.auto_display, 1); // the closing steps did not run
+    EXPECT_EQ(runtime_control.auto_display, AutoDisplay::on); // the closing steps did not run
 }
 
 TEST_F(LineInputTest, TheReadPageAndThePageCopiesAreGivenBack) {
@@ -233,18 +233,18 @@ TEST_F(LineInputTest, AutoDisplayIsOnWhileTypingAndOffAgainAfterOneMoreFrame) {
     target_single(&value);
     type("1\r");
     line_input(1, 1);
-    EXPECT_EQ(runtime_control.auto_display, 1);
+    EXPECT_EQ(runtime_control.auto_display, AutoDisplay::on);
 
     // Without a display thread nobody shows the frame: the request stays for when one runs.
-    runtime_control.auto_display = 0;
+    runtime_control.auto_display = AutoDisplay::off;
     type("1\r");
     line_input(1, 1);
-    EXPECT_EQ(runtime_control.auto_display, -1);
+    EXPECT_EQ(runtime_control.auto_display, AutoDisplay::one_more_frame);
 
     // A request for one more frame still pending is a display that is off.
     type("1\r");
     line_input(1, 1);
-    EXPECT_EQ(runtime_control.auto_display, -1);
+    EXPECT_EQ(runtime_control.auto_display, AutoDisplay::one_more_frame);
 }
 
 TEST_F(LineInputTest, ATargetCountOutsideTheTablesIsAnIllegalFunctionCall) {

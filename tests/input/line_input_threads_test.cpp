@@ -25,26 +25,26 @@ TEST_F(LineInputThreadsTest, AStopFromAnotherThreadEndsTheWaitForAKey) {
 TEST_F(LineInputThreadsTest, WithAutoDisplayOffInputWaitsForTheDisplayToShowOneMoreFrame) {
     float value = 0;
     target_single(&value);
-    runtime_control.auto_display = 0;
+    runtime_control.auto_display = AutoDisplay::off;
     runtime_control.display_thread_started = 1;
     std::atomic<bool> finished{false};
     std::atomic<int> frames_requested{0};
     // Builds a frame whenever auto display asks for one, as the display thread does.
     std::thread display([&] {
         while (!finished) {
-            int32_t one_more = -1;
-            if (runtime_control.auto_display.compare_exchange_strong(one_more, 0))
+            AutoDisplay one_more = AutoDisplay::one_more_frame;
+            if (runtime_control.auto_display.compare_exchange_strong(one_more, AutoDisplay::off))
                 ++frames_requested;
             platform::sleep_ms(1);
         }
     });
     type("8\r");
     line_input(1, 1);
-    const int32_t after_input = runtime_control.auto_display;
+    const AutoDisplay after_input = runtime_control.auto_display;
     finished = true;
     display.join();
     EXPECT_EQ(value, 8);
-    EXPECT_EQ(after_input, 0);
+    EXPECT_EQ(after_input, AutoDisplay::off);
     EXPECT_EQ(frames_requested, 1);
 }
 

@@ -72,7 +72,8 @@ TEST_F(PagesThreadsTest, ScreenRebuildsWaitForTheFrameBuilderAndReleaseIt) {
 }
 
 TEST_F(PagesThreadsTest, WithoutADisplayThreadOrWithAutoDisplayOffNothingWaits) {
-    for (const auto& [started, auto_display] : {std::pair{0, 1}, {1, 0}}) {
+    for (const auto& [started, auto_display] :
+         {std::pair{0, AutoDisplay::on}, {1, AutoDisplay::off}}) {
         runtime_control.display_thread_started = started;
         runtime_control.auto_display = auto_display;
         runtime_control.frame_compare_valid = 1;
@@ -81,7 +82,7 @@ TEST_F(PagesThreadsTest, WithoutADisplayThreadOrWithAutoDisplayOffNothingWaits) 
         EXPECT_TRUE(runtime_control.frame_builder_pause.idle());
         EXPECT_EQ(runtime_control.frame_compare_valid.load(), 0);
     }
-    runtime_control.auto_display = 1;
+    runtime_control.auto_display = AutoDisplay::on;
 }
 
 } // namespace
