@@ -81,8 +81,8 @@ TEST(RendererKeys, SpecialKeysReachThePipelineAsTheKeyPressed) {
         {"right Ctrl", 0x73, key_code::right_ctrl},
         {"left Alt", 0x74, key_code::left_alt},
         {"right Alt", 0x75, key_code::right_alt},
-        // Num Lock is followed by the display thread's lock-key polling, not here; Delete
-        // arrives as a character.
+        // Num Lock is followed through the system's lock states, not here; Delete arrives as
+        // a character.
         {"Num Lock", 0x6D, std::nullopt},
         {"keypad 5 without Num Lock", 0x6E, std::nullopt},
         {"Delete as a special key", 0x6F, std::nullopt},
