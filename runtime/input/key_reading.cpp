@@ -39,7 +39,7 @@ bool wait_when_polled_idly() {
     bool waited = false;
     if (back_to_back && runtime_control.event_pending.load() == 0 &&
         runtime_control.stop_requested.load() == 0) {
-        const bool debugged = debugger_client.load(std::memory_order_relaxed) != nullptr;
+        const bool debugged = debug_cells.client.load(std::memory_order_relaxed) != nullptr;
         wait_for_module_event(debugged ? idle_poll_wait_debugged : idle_poll_wait);
         waited = true;
     }

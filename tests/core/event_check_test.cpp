@@ -96,7 +96,7 @@ void record_dispatch(int32_t handler_id, int64_t handler_argument) {
 
 TEST_F(EventCheckTest, ADueTimerRunsItsHandlerOnceAndOnlyOutsideAnErrorHandler) {
     initialise_base_timer();
-    TimerRecord& timer = timer_table[0];
+    TimerRecord& timer = timer_table.records[0];
     timer.handler_id = 4;
     timer.handler_argument = 77;
     timer.state = 1;
@@ -122,7 +122,7 @@ TEST_F(EventCheckTest, ADueTimerRunsItsHandlerOnceAndOnlyOutsideAnErrorHandler) 
 }
 
 TEST_F(EventCheckTest, EveryPendingPressOfAKeyTrapIsDispatchedAndATimerEndsAKeyWait) {
-    KeyTrap& trap = key_traps[15];
+    KeyTrap& trap = key_traps.rows[15];
     trap.handler_id = 9;
     trap.handler_argument = -1;
     trap.state = 1;

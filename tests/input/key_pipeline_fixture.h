@@ -49,7 +49,7 @@ class KeyPipelineTest : public ::testing::Test {
             release_quietly(code);
         for (KeyCode code = 200000; code <= 200013; ++code)
             release_quietly(code);
-        for (KeyTrap& trap : key_traps) {
+        for (KeyTrap& trap : key_traps.rows) {
             trap.handler_id = 0;
             trap.handler_argument = 0;
             trap.state = 0;
