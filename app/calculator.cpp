@@ -90,8 +90,8 @@ void ask(int32_t row, const char* question, float* target) {
     print_text(question_mark, false);
     debug_cells.line = debug_event::input_starting;
     debugger_hook(program.global_var_table, program.local_var_table);
-    input_type_table[1] = input_type::single_precision;
-    input_target_table[1] = target;
+    input_targets.types[1] = input_type::single_precision;
+    input_targets.addresses[1] = target;
     line_input(1, 1);
     debug_cells.line = debug_event::input_returned;
     debugger_hook(program.global_var_table, program.local_var_table);

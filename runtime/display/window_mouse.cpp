@@ -57,8 +57,8 @@ void follow_with_axes(int x, int y) {
     const PixelSize window{window_state.window_width.load(), window_state.window_height.load()};
     const DestinationRect rect =
         destination_rect(window, frame,
-                         scaling_rule(fullscreen_mode.load(), window_state.resize_mode.load(),
-                                      fullscreen_smooth.load()));
+                         scaling_rule(fullscreen.mode.load(), window_state.resize_mode.load(),
+                                      fullscreen.smooth.load()));
     set_device_axis(*mouse, 0, axis_of(x, rect.left, rect.scale_x, frame.width));
     set_device_axis(*mouse, 1, axis_of(y, rect.top, rect.scale_y, frame.height));
 }

@@ -28,11 +28,11 @@ class KeyPipelineTest : public ::testing::Test {
         runtime_control.exit_blocking = 0;
         runtime_control.event_pending = 0;
         runtime_control.pending_error = 0;
-        fullscreen_mode = 0;
-        fullscreen_request = -1;
-        fullscreen_smooth = 0;
-        fullscreen_allowed = 0;
-        fullscreen_smooth_rule = 0;
+        fullscreen.mode = 0;
+        fullscreen.request = -1;
+        fullscreen.smooth = 0;
+        fullscreen.allowed = 0;
+        fullscreen.smooth_rule = 0;
         force_full_frame = 0;
         // Whatever an earlier test held or trapped (the codes these tests use) is let go,
         // without going through key_up.

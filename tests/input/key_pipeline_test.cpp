@@ -304,7 +304,7 @@ TEST_F(KeyPipelineTest, CtrlNumLockIsThePauseKey) {
 
 // What the renderer does with a request: carries it out and clears it.
 void carry_out_fullscreen_request() {
-    if (fullscreen_request >= 0) fullscreen_mode = fullscreen_request.exchange(-1);
+    if (fullscreen.request >= 0) fullscreen.mode = fullscreen.request.exchange(-1);
 }
 
 struct ShownState {
@@ -323,8 +323,8 @@ std::vector<ShownState> press_alt_enter(int times, bool renderer_runs) {
         EXPECT_EQ(force_full_frame, 1);
         if (renderer_runs) carry_out_fullscreen_request();
         const int32_t mode =
-            fullscreen_request >= 0 ? fullscreen_request.load() : fullscreen_mode.load();
-        shown.push_back({mode, fullscreen_smooth});
+            fullscreen.request >= 0 ? fullscreen.request.load() : fullscreen.mode.load();
+        shown.push_back({mode, fullscreen.smooth});
     }
     key_up(kc::left_alt);
     return shown;
@@ -336,7 +336,7 @@ TEST_F(KeyPipelineTest, AltEnterCyclesThroughTheFiveDisplayStates) {
         SetUp();
         EXPECT_EQ(press_alt_enter(5, renderer_runs), cycle) << renderer_runs;
         carry_out_fullscreen_request();
-        EXPECT_EQ(fullscreen_mode, 0) << "back to windowed, renderer ran: " << renderer_runs;
+        EXPECT_EQ(fullscreen.mode, 0) << "back to windowed, renderer ran: " << renderer_runs;
         EXPECT_TRUE(all_bios_keys().empty());
     }
 }
@@ -353,16 +353,16 @@ TEST_F(KeyPipelineTest, AltEnterSkipsStatesTheRulesForbid) {
     };
     for (const auto& c : cases) {
         SetUp();
-        fullscreen_allowed = c.allowed;
-        fullscreen_smooth_rule = c.smooth_rule;
+        fullscreen.allowed = c.allowed;
+        fullscreen.smooth_rule = c.smooth_rule;
         EXPECT_EQ(press_alt_enter(3, true), c.states) << c.allowed << " " << c.smooth_rule;
     }
 }
 
 TEST_F(KeyPipelineTest, AltEnterIsAnOrdinaryKeyWhileTheFullScreenKeyIsDisabled) {
-    fullscreen_allowed = -1;
+    fullscreen.allowed = -1;
     press({kc::left_alt, 13});
-    EXPECT_EQ(fullscreen_request, -1);
+    EXPECT_EQ(fullscreen.request, -1);
     EXPECT_EQ(force_full_frame, 0);
     EXPECT_EQ(all_key_hit_codes(), (std::vector<KeyCode>{kc::left_alt, 13}));
 }

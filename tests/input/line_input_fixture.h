@@ -20,8 +20,8 @@ class LineInputTest : public StartupScreen {
         bios_keyboard_buffer_reset();
         runtime_control.stop_requested = 0;
         runtime_control.auto_display = 1;
-        input_type_table.fill(0);
-        input_target_table.fill(nullptr);
+        input_targets.types.fill(0);
+        input_targets.addresses.fill(nullptr);
     }
 
     void TearDown() override {
@@ -33,8 +33,8 @@ class LineInputTest : public StartupScreen {
 
     // The calculator's case: one single-precision target.
     static void target_single(float* value) {
-        input_type_table[1] = input_type::single_precision;
-        input_target_table[1] = value;
+        input_targets.types[1] = input_type::single_precision;
+        input_targets.addresses[1] = value;
     }
 
     // Keys as the window thread leaves them: the character with no scan code. The buffer
