@@ -4,6 +4,7 @@
 #include "runtime/core/control.h"
 #include "runtime/core/process_arguments.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ constexpr ErrorLocation main_module_line_12{12, 0, nullptr};
 class ErrorsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        runtime_control.pending_error = 0;
-        runtime_control.event_pending = 0;
-        runtime_control.exit_now = 0;
-        runtime_control.thread_exit_bits = 0;
+        reset_runtime_for_tests();
         set_process_arguments(1, program_arguments);
     }
 

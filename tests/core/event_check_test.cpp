@@ -9,6 +9,7 @@
 #include "runtime/input/key_pipeline.h"
 #include "runtime/input/key_traps.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ namespace {
 
 class EventCheckTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        runtime_control.event_pending = 0;
-        runtime_control.pending_error = 0;
-        runtime_control.suspend_requested = 0;
-        runtime_control.stop_requested = 0;
-        runtime_control.thread_exit_bits = 0;
-        event_checks_suppressed = 0;
-    }
+    void SetUp() override { reset_runtime_for_tests(); }
 };
 
 TEST_F(EventCheckTest, SuppressedChecksLeaveEverythingAsItWas) {

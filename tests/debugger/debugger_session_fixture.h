@@ -43,7 +43,6 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
         variables->percentage_value = 12.5f;
         variables->set_key_text("AB");
         runtime_control.window_created = 1;
-        runtime_control.stop_requested = 0;
         runtime_control.timer_pause.release();
         debug_cells.line = debug_cells.level = debug_cells.jump = 0;
         setenv("VELKDEBUGPORT", std::to_string(listener.port()).c_str(), 1);
@@ -62,9 +61,7 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
         timer_stand_in.join();
         unsetenv("VELKDEBUGPORT");
         set_process_arguments(0, nullptr);
-        runtime_control.stop_requested = 0;
-        event_checks_suppressed = 0;
-        TcpLayerTest::TearDown();
+        TcpLayerTest::TearDown(); // which resets the runtime's shared state
     }
 
     // Runs the calls on a thread standing for the module thread; jumps[i] is debug_cells.jump after

@@ -16,20 +16,10 @@
 class LineInputTest : public StartupScreen {
   protected:
     void SetUp() override {
-        StartupScreen::SetUp();
-        bios_keyboard_buffer_reset();
-        runtime_control.stop_requested = 0;
-        runtime_control.auto_display = 1;
-        input_targets.types.fill(0);
-        input_targets.addresses.fill(nullptr);
+        StartupScreen::SetUp(); // which resets the runtime's shared state
     }
 
-    void TearDown() override {
-        runtime_control.stop_requested = 0;
-        runtime_control.auto_display = 1;
-        runtime_control.display_thread_started = 0;
-        StartupScreen::TearDown();
-    }
+    void TearDown() override { StartupScreen::TearDown(); }
 
     // The calculator's case: one single-precision target.
     static void target_single(float* value) {
