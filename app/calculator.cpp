@@ -88,12 +88,12 @@ void ask(int32_t row, const char* question, float* target) {
     locate(row, 10);
     print_text(question, false);
     print_text(question_mark, false);
-    debug_line = debug_event::input_starting;
+    debug_cells.line = debug_event::input_starting;
     debugger_hook(program.global_var_table, program.local_var_table);
-    input_type_table[1] = input_type::single_precision;
-    input_target_table[1] = target;
+    input_targets.types[1] = input_type::single_precision;
+    input_targets.addresses[1] = target;
     line_input(1, 1);
-    debug_line = debug_event::input_returned;
+    debug_cells.line = debug_event::input_returned;
     debugger_hook(program.global_var_table, program.local_var_table);
     if (runtime_control.stop_requested.load() != 0) park_module_thread();
 }
@@ -248,7 +248,7 @@ const Statement statements[] = {
     // The end of the module: the debugger hears that the program ends, then the end statement.
     {0, false, false,
      []() -> Flow {
-         debug_line = debug_event::program_ending;
+         debug_cells.line = debug_event::program_ending;
          debugger_hook(program.global_var_table, program.local_var_table);
          end_program();
      }},

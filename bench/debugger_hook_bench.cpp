@@ -33,21 +33,21 @@ void statements_without_hook(benchmark::State& state) {
     int64_t step = 0;
     for (auto _ : state) {
         const int32_t line = line_of(step++);
-        debug_line = line;
+        debug_cells.line = line;
         statement_body(accumulator, line);
     }
 }
 
-// What the statement frame adds: the hook call and the test of debug_jump.
+// What the statement frame adds: the hook call and the test of debug_cells.jump.
 void statements_with_hook_no_debugger(benchmark::State& state) {
-    debugger_client.store(nullptr);
+    debug_cells.client.store(nullptr);
     int64_t accumulator = 0;
     int64_t step = 0;
     for (auto _ : state) {
         const int32_t line = line_of(step++);
-        debug_line = line;
+        debug_cells.line = line;
         debugger_hook(nullptr, nullptr);
-        if (debug_jump != 0) continue;
+        if (debug_cells.jump != 0) continue;
         statement_body(accumulator, line);
     }
 }
@@ -100,7 +100,7 @@ void statements_connected_running(benchmark::State& state) {
     LoopbackDebugger debugger;
     setenv("VELKDEBUGPORT", std::to_string(debugger.port()).c_str(), 1);
     DebuggerState client;
-    debug_line = 1;
+    debug_cells.line = 1;
     run_debugger_hook(client, nullptr, nullptr); // connects; "run" lets the program go
     if (client.connection == 0 || client.disabled) {
         state.SkipWithError("the client did not connect");
@@ -110,9 +110,9 @@ void statements_connected_running(benchmark::State& state) {
     int64_t step = 1;
     for (auto _ : state) {
         const int32_t line = line_of(step++);
-        debug_line = line;
+        debug_cells.line = line;
         run_debugger_hook(client, nullptr, nullptr);
-        if (debug_jump != 0) continue;
+        if (debug_cells.jump != 0) continue;
         statement_body(accumulator, line);
     }
     if (client.disabled) state.SkipWithError("the session ended during the run");

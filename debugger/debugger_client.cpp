@@ -49,10 +49,10 @@ bool error_pending() {
     return runtime_control.pending_error.load() != 0;
 }
 
-// Adds 1 to debug_level for the hook's whole run, on every way out.
+// Adds 1 to debug_cells.level for the hook's whole run, on every way out.
 struct HookLevel {
-    HookLevel() { ++debug_level; }
-    ~HookLevel() { --debug_level; }
+    HookLevel() { ++debug_cells.level; }
+    ~HookLevel() { --debug_cells.level; }
     HookLevel(const HookLevel&) = delete;
     HookLevel& operator=(const HookLevel&) = delete;
 };
@@ -167,7 +167,7 @@ std::optional<HandshakeEnd> obey_handshake(DebuggerState& state, DebuggerCommand
             state.debugger_window = *window;
         return std::nullopt;
     case run:
-        if (line_is_marked(state.breakpoints, debug_line)) return HandshakeEnd::handle_line;
+        if (line_is_marked(state.breakpoints, debug_cells.line)) return HandshakeEnd::handle_line;
         state.paused = false;
         return HandshakeEnd::leave_hook;
     case break_in:
@@ -251,7 +251,7 @@ DebuggerState process_state;
 
 void process_client(VariableTable global_var_table, VariableTable local_var_table) {
     run_debugger_hook(process_state, global_var_table, local_var_table);
-    if (process_state.disabled) debugger_client.store(nullptr, std::memory_order_relaxed);
+    if (process_state.disabled) debug_cells.client.store(nullptr, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -261,14 +261,14 @@ void install_debugger_client() {
     if (port != nullptr && port[0] != '\0' && debugger_port() == nullptr)
         std::fprintf(stderr,
                      "VELKDEBUGPORT=%s is not a port number; running without the debugger\n", port);
-    if (debugger_port() != nullptr) debugger_client.store(process_client);
+    if (debugger_port() != nullptr) debug_cells.client.store(process_client);
 }
 
 void run_debugger_hook(DebuggerState& state, VariableTable global_var_table,
                        VariableTable local_var_table) {
     const HookLevel level;
     if (error_pending() || state.disabled) return;
-    debug_jump = 0;
+    debug_cells.jump = 0;
     state.last_index_term = 0;
     if (state.connection == 0) {
         if (!connect_to_debugger(state)) return;
@@ -279,7 +279,7 @@ void run_debugger_hook(DebuggerState& state, VariableTable global_var_table,
         if (const int64_t handle = program_window_handle(); handle > 0)
             send_window_handle(state, handle);
     }
-    if (debug_line == debug_event::program_ending) {
+    if (debug_cells.line == debug_event::program_ending) {
         end_connection(state);
         return;
     }

@@ -126,15 +126,15 @@ Outcome obey_command(DebuggerState& state, const DebuggerMessage& message, HeldA
         state.stepping_over = false;
         return Outcome::continue_program;
     case step_over:
-        return start_step_over(state, debug_level);
+        return start_step_over(state, debug_cells.level);
     case step_out:
-        return start_step_over(state, debug_level - 1);
+        return start_step_over(state, debug_cells.level - 1);
     case set_next_line:
         if (!line) return Outcome::stay;
         state.paused = true;
         state.stepping_over = false;
         state.report_again = true;
-        debug_jump = *line;
+        debug_cells.jump = *line;
         return Outcome::continue_program;
     case detach:
         stop_debugging(state, Farewell::silent);
@@ -245,12 +245,12 @@ void handle_line(DebuggerState& state, int32_t line, VariableTable global_var_ta
         }
     }
     if (line_is_marked(state.skip_lines, line)) {
-        debug_jump = -line;
+        debug_cells.jump = -line;
         return;
     }
     const bool breakpoint = line_is_marked(state.breakpoints, line);
-    if (state.stepping_over && debug_level > state.step_level && !breakpoint) return;
-    if (state.stepping_over && debug_level == state.step_level) {
+    if (state.stepping_over && debug_cells.level > state.step_level && !breakpoint) return;
+    if (state.stepping_over && debug_cells.level == state.step_level) {
         state.stepping_over = false;
         state.paused = true;
     }
@@ -265,12 +265,12 @@ void handle_line(DebuggerState& state, int32_t line, VariableTable global_var_ta
 }
 
 void record_procedure_entry(DebuggerState& state) {
-    const auto level = static_cast<std::size_t>(debug_level < 0 ? 0 : debug_level);
+    const auto level = static_cast<std::size_t>(debug_cells.level < 0 ? 0 : debug_cells.level);
     if (level >= state.call_stack.size()) state.call_stack.resize(level + call_stack_growth);
     char number[number_text_max_length];
-    std::string entry(text_of(debug_proc_key));
+    std::string entry(text_of(debug_cells.proc_key));
     entry += ',';
-    entry += text_of(debug_proc_label);
+    entry += text_of(debug_cells.proc_label);
     entry += ", line";
     entry.append(number, format_signed(state.last_line, number));
     state.call_stack[level] = std::move(entry);
@@ -280,7 +280,7 @@ void record_procedure_entry(DebuggerState& state) {
 
 void handle_line_or_event(DebuggerState& state, VariableTable global_var_table,
                           VariableTable local_var_table) {
-    switch (debug_line) {
+    switch (debug_cells.line) {
     case debug_event::error_pending:
         send_call_stack(state);
         send_message(state, "error:" + int32_bytes(state.last_line));
@@ -300,7 +300,8 @@ void handle_line_or_event(DebuggerState& state, VariableTable global_var_table,
         send_message(state, "leave input");
         return;
     default:
-        if (debug_line > 0) handle_line(state, debug_line, global_var_table, local_var_table);
+        if (debug_cells.line > 0)
+            handle_line(state, debug_cells.line, global_var_table, local_var_table);
         return;
     }
 }

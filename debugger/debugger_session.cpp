@@ -51,12 +51,12 @@ void resume_timer_events(DebuggerState& state) {
 
 void send_call_stack(DebuggerState& state) {
     state.call_stack_text.clear();
-    for (int32_t level = 2; level <= debug_level; ++level) {
+    for (int32_t level = 2; level <= debug_cells.level; ++level) {
         if (level > 2) state.call_stack_text += '\0';
         if (static_cast<std::size_t>(level) < state.call_stack.size())
             state.call_stack_text += shown_text(state.call_stack[static_cast<std::size_t>(level)]);
     }
-    send_message(state, "call stack size:" + int32_bytes(debug_level - 1));
+    send_message(state, "call stack size:" + int32_bytes(debug_cells.level - 1));
     send_message(state, "call stack:" + state.call_stack_text);
 }
 

@@ -20,8 +20,8 @@ void stop_debugging(DebuggerState& state, Farewell farewell);
 void pause_timer_events(DebuggerState& state);
 void resume_timer_events(DebuggerState& state);
 
-// "call stack size:" with debug_level - 1, then "call stack:" with the shown texts of levels
-// 2 to debug_level joined by zero bytes.
+// "call stack size:" with debug_cells.level - 1, then "call stack:" with the shown texts of levels
+// 2 to debug_cells.level joined by zero bytes.
 void send_call_stack(DebuggerState& state);
 
 // The debugger's window, as received in "hwnd", brought to the front.

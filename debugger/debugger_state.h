@@ -28,7 +28,7 @@ struct DebuggerState {
     int32_t run_to_line = 0;
     bool report_again = false;
     bool timers_paused = false;
-    std::vector<std::string> call_stack = std::vector<std::string>(1001); // by debug_level
+    std::vector<std::string> call_stack = std::vector<std::string>(1001); // by debug_cells.level
     std::string call_stack_text;
 
     // Variables and watchpoints. A watch list is a run of entries, each the marker FF FF FF FF,

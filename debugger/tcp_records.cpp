@@ -28,23 +28,23 @@ void free_row_of(HandleTable* table, const void* record) {
 void close_connection(ConnectionRecord* connection) {
     if (connection->open) close_socket_record(connection->socket);
     connection->open = 0;
-    free_row_of(connection_table, connection);
+    free_row_of(runtime_tables.connections, connection);
 }
 
 void close_row(int64_t row) {
-    auto* entry = static_cast<SpecialHandleEntry*>(table_get(special_handle_table, row));
+    auto* entry = static_cast<SpecialHandleEntry*>(table_get(runtime_tables.special_handles, row));
     if (entry == nullptr) return;
     if (entry->kind == SpecialKind::stream) {
         auto* stream = static_cast<StreamRecord*>(entry->object);
         if (stream->stream_kind == stream_kind_tcp) {
             close_connection(stream->connection);
             if (stream->capacity != 0) std::free(stream->data);
-            free_row_of(stream_table, stream);
+            free_row_of(runtime_tables.streams, stream);
         }
     } else {
         close_connection(static_cast<ConnectionRecord*>(entry->object));
     }
-    table_free(special_handle_table, row);
+    table_free(runtime_tables.special_handles, row);
     // The reservation names a connection, not a row: a later connection given this row again
     // must not be spared by close_all_handles.
     if (row == debugger_connection_row) debugger_connection_row = -1;
@@ -58,7 +58,8 @@ bool tcp_error_pending() {
 
 SpecialHandleEntry* find_special_handle(int32_t handle) {
     if (handle >= 0) return nullptr;
-    return static_cast<SpecialHandleEntry*>(table_get(special_handle_table, row_of_handle(handle)));
+    return static_cast<SpecialHandleEntry*>(
+        table_get(runtime_tables.special_handles, row_of_handle(handle)));
 }
 
 StreamRecord* find_stream(int32_t handle) {
@@ -70,13 +71,13 @@ StreamRecord* find_stream(int32_t handle) {
 int32_t register_stream(SocketRecord* socket, ConnectionKind kind, int32_t port) {
     take_special_handle_rows_at_shutdown();
     int64_t entry_row = 0, stream_row = 0, connection_row = 0;
-    auto* entry = add_row<SpecialHandleEntry>(special_handle_table, entry_row);
-    auto* stream = add_row<StreamRecord>(stream_table, stream_row);
-    auto* connection = add_row<ConnectionRecord>(connection_table, connection_row);
+    auto* entry = add_row<SpecialHandleEntry>(runtime_tables.special_handles, entry_row);
+    auto* stream = add_row<StreamRecord>(runtime_tables.streams, stream_row);
+    auto* connection = add_row<ConnectionRecord>(runtime_tables.connections, connection_row);
     if (entry == nullptr || stream == nullptr || connection == nullptr) {
-        table_free(special_handle_table, entry_row);
-        table_free(stream_table, stream_row);
-        table_free(connection_table, connection_row);
+        table_free(runtime_tables.special_handles, entry_row);
+        table_free(runtime_tables.streams, stream_row);
+        table_free(runtime_tables.connections, connection_row);
         close_socket_record(socket);
         return 0;
     }
@@ -92,11 +93,11 @@ int32_t register_stream(SocketRecord* socket, ConnectionKind kind, int32_t port)
 int32_t register_host(SocketRecord* socket, int32_t port) {
     take_special_handle_rows_at_shutdown();
     int64_t entry_row = 0, connection_row = 0;
-    auto* entry = add_row<SpecialHandleEntry>(special_handle_table, entry_row);
-    auto* connection = add_row<ConnectionRecord>(connection_table, connection_row);
+    auto* entry = add_row<SpecialHandleEntry>(runtime_tables.special_handles, entry_row);
+    auto* connection = add_row<ConnectionRecord>(runtime_tables.connections, connection_row);
     if (entry == nullptr || connection == nullptr) {
-        table_free(special_handle_table, entry_row);
-        table_free(connection_table, connection_row);
+        table_free(runtime_tables.special_handles, entry_row);
+        table_free(runtime_tables.connections, connection_row);
         close_socket_record(socket);
         return 0;
     }
@@ -118,7 +119,7 @@ void close_special_handle(int32_t handle) {
 
 void close_all_handles() {
     if (tcp_error_pending()) return;
-    const int64_t highest = special_handle_table->highest_row.load();
+    const int64_t highest = runtime_tables.special_handles->highest_row.load();
     for (int64_t row = 1; row <= highest; ++row)
         if (debugger_connection_row <= 0 || row != debugger_connection_row) close_row(row);
 }

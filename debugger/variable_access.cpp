@@ -179,7 +179,7 @@ std::optional<Target> find_target(DebuggerState& state, const VariableRequest& r
 
     if (request.is_array != 0) {
         if (declaration_matters && request.declared_at_line >= 1 &&
-            debug_line <= request.declared_at_line)
+            debug_cells.line <= request.declared_at_line)
             return std::nullopt;
         const std::optional<ElementPlace> place = find_element(state, request, *variable);
         if (!place) return std::nullopt;

@@ -9,10 +9,10 @@
 #include <string>
 
 // The bytes the request names, or nothing when the variable cannot be reached: no table, an
-// entry outside it, storage 0, an index out of bounds, an array not yet declared at debug_line
-// (when declaration_matters), an array not allocated, a read that would leave the variable's
-// own storage, or a way of reading that the variable's kind does not have. Array reads leave
-// their last index term in state.last_index_term.
+// entry outside it, storage 0, an index out of bounds, an array not yet declared at
+// debug_cells.line (when declaration_matters), an array not allocated, a read that would leave the
+// variable's own storage, or a way of reading that the variable's kind does not have. Array reads
+// leave their last index term in state.last_index_term.
 std::optional<std::string> read_variable(DebuggerState& state, const VariableRequest& request,
                                          VariableTable table);
 

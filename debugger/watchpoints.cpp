@@ -152,9 +152,10 @@ std::optional<std::string> first_hit(DebuggerState& state, const std::string& li
 } // namespace
 
 std::string current_procedure_key(const DebuggerState& state) {
-    if (debug_level < 0 || static_cast<std::size_t>(debug_level) >= state.call_stack.size())
+    if (debug_cells.level < 0 ||
+        static_cast<std::size_t>(debug_cells.level) >= state.call_stack.size())
         return {};
-    const std::string& entry = state.call_stack[static_cast<std::size_t>(debug_level)];
+    const std::string& entry = state.call_stack[static_cast<std::size_t>(debug_cells.level)];
     return entry.substr(0, entry.find(','));
 }
 

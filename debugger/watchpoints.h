@@ -15,7 +15,7 @@ void edit_watch_list(DebuggerState& state, std::string_view command, std::string
 // "clear last watchpoint": removes the entry that matched last.
 void clear_last_watchpoint(DebuggerState& state);
 
-// The key of the procedure running at debug_level (text of its call-stack entry before the
+// The key of the procedure running at debug_cells.level (text of its call-stack entry before the
 // first comma); empty in the main module.
 std::string current_procedure_key(const DebuggerState& state);
 

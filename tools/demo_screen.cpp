@@ -119,7 +119,7 @@ bool is_modifier(KeyCode code) {
 
 // The scan codes of the keyboard device's buttons that are down, on their row when they change.
 void show_held_scan_codes(std::string& shown) {
-    const DeviceRecord& keyboard = device_table[keyboard_device_row];
+    const DeviceRecord& keyboard = devices.rows[keyboard_device_row];
     std::string held;
     for (int32_t button = 0; button < keyboard.buttons; ++button)
         if (device_button_down(keyboard, button)) held += " " + std::to_string(button);
@@ -132,7 +132,8 @@ void show_held_scan_codes(std::string& shown) {
 // Plays the mouse services' part: takes the window's mouse messages, shows the presses and
 // the last raw motion.
 void echo_mouse_presses(int32_t& column) {
-    while (const std::optional<MouseEvent> event = mouse_queue_take(default_mouse_queue)) {
+    while (const std::optional<MouseEvent> event =
+               mouse_queue_take(runtime_tables.default_mouse_queue)) {
         if (event->action == MouseAction::relative_motion)
             print_at(raw_motion_row, 1,
                      "raw " + std::to_string(event->x) + " " + std::to_string(event->y) +
@@ -142,7 +143,7 @@ void echo_mouse_presses(int32_t& column) {
                                  "," + std::to_string(event->y) + " ";
         print_at(mouse_row, column, text);
         column += static_cast<int32_t>(text.size());
-        const DeviceRecord& mouse = device_table[mouse_device_row];
+        const DeviceRecord& mouse = devices.rows[mouse_device_row];
         char axes[40];
         std::snprintf(axes, sizeof axes, "axes %.2f %.2f", device_axis(mouse, 0),
                       device_axis(mouse, 1));

@@ -63,7 +63,8 @@ struct SpecialHandleEntry {
 };
 
 // The rows live in three tables start-up creates without locks (runtime/core/runtime_tables.h):
-// special_handle_table, stream_table and connection_table, sized for exactly these records.
+// runtime_tables.special_handles, runtime_tables.streams and runtime_tables.connections, sized for
+// exactly these records.
 static_assert(sizeof(SpecialHandleEntry) == 16 && sizeof(StreamRecord) == 40 &&
               sizeof(ConnectionRecord) == 24);
 

@@ -29,16 +29,28 @@ struct VariableTableRecord {
 };
 using VariableTable = const VariableTableRecord*;
 
-// Written by the module before each hook call: the line about to run, or an event code.
-inline int32_t debug_line = 0;
-// Procedure depth: 0 in the main module, 1 inside the hook for a main-module statement.
-inline int32_t debug_level = 0;
-// Written by the client: 0 run the statement, > 0 continue at that line, < 0 skip it.
-inline int32_t debug_jump = 0;
-// Set by the module before it reports a procedure entry: the procedure's key and the text the
-// call stack shows for the call (null reads as empty).
-inline const StringDesc* debug_proc_key = nullptr;
-inline const StringDesc* debug_proc_label = nullptr;
+using DebuggerClient = void (*)(VariableTable global_var_table, VariableTable local_var_table);
+
+// The cells the module and the debugger client share. Both run on the module thread (the client
+// is called from debugger_hook), so the plain cells need no atomics; only `client` is written by
+// start-up and by the client as it takes itself out, and read before every statement.
+struct DebugCells {
+    // Written by the module before each hook call: the line about to run, or an event code.
+    int32_t line = 0;
+    // Procedure depth: 0 in the main module, 1 inside the hook for a main-module statement.
+    int32_t level = 0;
+    // Written by the client: 0 run the statement, > 0 continue at that line, < 0 skip it.
+    int32_t jump = 0;
+    // Set by the module before it reports a procedure entry: the procedure's key and the text
+    // the call stack shows for the call (null reads as empty).
+    const StringDesc* proc_key = nullptr;
+    const StringDesc* proc_label = nullptr;
+    // The debugger client installs itself here at start-up when the environment names a
+    // debugger port, and removes itself when debugging is over. One load and one test are the
+    // whole cost of the hook when no debugger is configured.
+    std::atomic<DebuggerClient> client{nullptr};
+};
+inline DebugCells debug_cells;
 
 namespace debug_event {
 inline constexpr int32_t program_ending = 0;
@@ -49,13 +61,7 @@ inline constexpr int32_t input_starting = -4;
 inline constexpr int32_t input_returned = -5;
 } // namespace debug_event
 
-// The debugger client installs itself here at start-up when the environment names a debugger
-// port, and removes itself when debugging is over. Read before every statement, so one load and
-// one test are the whole cost of the hook when no debugger is configured.
-using DebuggerClient = void (*)(VariableTable global_var_table, VariableTable local_var_table);
-inline std::atomic<DebuggerClient> debugger_client{nullptr};
-
 inline void debugger_hook(VariableTable global_var_table, VariableTable local_var_table) {
-    const DebuggerClient client = debugger_client.load(std::memory_order_relaxed);
+    const DebuggerClient client = debug_cells.client.load(std::memory_order_relaxed);
     if (client != nullptr) client(global_var_table, local_var_table);
 }

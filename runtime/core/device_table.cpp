@@ -7,7 +7,7 @@ constexpr int32_t first_history_states = 2;
 
 void set_up_device(int32_t row, int32_t kind, const char* capabilities, int32_t buttons,
                    int32_t axes, int32_t wheels, const char* name) {
-    DeviceRecord& device = device_table[static_cast<std::size_t>(row)];
+    DeviceRecord& device = devices.rows[static_cast<std::size_t>(row)];
     device.in_use = 1;
     device.kind = kind;
     device.capabilities = capabilities;
@@ -30,5 +30,5 @@ int32_t device_state_bytes(int32_t buttons, int32_t axes, int32_t wheels) {
 void fill_device_table() {
     set_up_device(1, device_kind_keyboard, "[KEYBOARD][BUTTON]", 512, 0, 0, "Keyboard");
     set_up_device(2, device_kind_mouse, "[MOUSE][BUTTON][AXIS][WHEEL]", 3, 2, 3, "Mouse");
-    device_count = 2;
+    devices.count = 2;
 }

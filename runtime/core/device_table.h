@@ -28,8 +28,13 @@ inline constexpr int32_t device_kind_mouse = 3;
 
 // Rows 1 to 1,000 are usable; row 0 is never a device.
 inline constexpr std::size_t device_table_rows = 1001;
-inline std::array<DeviceRecord, device_table_rows> device_table;
-inline int32_t device_count = 0;
+// Filled by fill_device_table at start-up, before the window thread starts; the rows in use are
+// rows 1 to count.
+struct DeviceTable {
+    std::array<DeviceRecord, device_table_rows> rows;
+    int32_t count = 0;
+};
+inline DeviceTable devices;
 
 // Bytes of one input state of a device with these counts.
 int32_t device_state_bytes(int32_t buttons, int32_t axes, int32_t wheels);

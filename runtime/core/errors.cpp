@@ -171,7 +171,7 @@ void raise_error(int32_t number) {
         runtime_control.event_pending.store(1);
 }
 
-void report_error() {
+void report_error(const ErrorLocation& error_location) {
     const int32_t number = runtime_control.pending_error.load();
     const bool critical = number >= first_critical_error && number <= last_critical_error;
 

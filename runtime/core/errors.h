@@ -8,9 +8,6 @@
 // runtime_control.pending_error (the first one wins) and reported after the statement.
 void raise_error(int32_t number);
 
-// Called by event_check on the module thread with pending_error set and error_location filled.
-void report_error();
-
 // The message for an error number; "Unprintable error" for numbers without one.
 const char* error_message(int32_t number);
 
@@ -20,7 +17,9 @@ struct ErrorLocation {
     int32_t error_include_line = 0;           // 0: the statement is in the main module
     const char* error_include_file = nullptr; // read only when error_include_line is non-zero
 };
-inline ErrorLocation error_location;
+
+// Called by event_check on the module thread with pending_error set.
+void report_error(const ErrorLocation& error_location);
 
 // Message box flags and answers, with the values the runtime has always used for them.
 inline constexpr uint32_t message_box_ok = 0x0;

@@ -21,8 +21,7 @@ void event_check(int32_t line, int32_t include_line, const char* include_file) {
     }
 
     if (runtime_control.pending_error.load() != 0) {
-        error_location = {line, include_line, include_file};
-        report_error();
+        report_error({line, include_line, include_file});
         return;
     }
     dispatch_traps();

@@ -59,6 +59,9 @@ uint32_t colour_at(const ImageRecord& image, int32_t x, int32_t y) {
     return image.palette ? image.palette[value] : 0;
 }
 
+// Made once at start-up on the module thread, before the window may change its icon.
+DefaultIconImages default_images;
+
 } // namespace
 
 constinit const std::array<uint32_t, icon_small_px* icon_small_px> default_icon_small_pixels =
@@ -67,8 +70,12 @@ constinit const std::array<uint32_t, icon_large_px* icon_large_px> default_icon_
     percent_picture<icon_large_px>();
 
 void create_default_icon_images() {
-    default_icon_small = image_of_picture(icon_small_px, default_icon_small_pixels);
-    default_icon_large = image_of_picture(icon_large_px, default_icon_large_pixels);
+    default_images.small = image_of_picture(icon_small_px, default_icon_small_pixels);
+    default_images.large = image_of_picture(icon_large_px, default_icon_large_pixels);
+}
+
+DefaultIconImages default_icon_images() {
+    return default_images;
 }
 
 std::vector<uint32_t> icon_picture_of(const ImageRecord& image, int32_t size_px) {

@@ -18,11 +18,15 @@ extern const std::array<uint32_t, icon_large_px * icon_large_px> default_icon_la
 
 // Image indexes of the built-in pictures as 32-bit images; 0 until start-up made them (or
 // when memory lacked).
-inline int32_t default_icon_small = 0;
-inline int32_t default_icon_large = 0;
+struct DefaultIconImages {
+    int32_t small = 0;
+    int32_t large = 0;
+};
 
 // Start-up, once the image table exists.
 void create_default_icon_images();
+// What create_default_icon_images made.
+DefaultIconImages default_icon_images();
 
 // A square size_px x size_px picture, 0xAARRGGBB, of a pixel image stretched over it (nearest
 // pixel). Indexed images give their palette's colours.

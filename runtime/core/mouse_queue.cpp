@@ -7,7 +7,7 @@
 namespace {
 
 MouseQueue& queue_of(int64_t row) {
-    return *static_cast<MouseQueue*>(table_get(mouse_queue_table, row));
+    return *static_cast<MouseQueue*>(table_get(runtime_tables.mouse_queues, row));
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-// Window thread: appends to the queue of that mouse_queue_table row; a full queue drops it.
+// Window thread: appends to the queue of that runtime_tables.mouse_queues row; a full queue drops
+// it.
 void mouse_queue_append(int64_t queue_row, const MouseEvent& event);
 
 // The reading side (the mouse services): the oldest message not taken yet, if any.

@@ -2,18 +2,22 @@
 #include "runtime/core/process_arguments.h"
 
 namespace {
-int argument_count = 0;
-char** argument_vector = nullptr;
+// Set once by main before any other thread starts.
+struct ProcessArguments {
+    int count = 0;
+    char** vector = nullptr;
+};
+ProcessArguments arguments;
 } // namespace
 
 void set_process_arguments(int count, char** vector) {
-    argument_count = count;
-    argument_vector = vector;
+    arguments.count = count;
+    arguments.vector = vector;
 }
 
 int process_argument_count() {
-    return argument_count;
+    return arguments.count;
 }
 char** process_argument_vector() {
-    return argument_vector;
+    return arguments.vector;
 }

@@ -15,9 +15,14 @@ namespace {
 
 constexpr int no_exit_requested = -1;
 
-std::atomic<bool> window_thread_known{false};
-std::thread::id window_thread_id;
-std::atomic<int> exit_status_request{no_exit_requested};
+// The window thread marks itself once (publishing `known` with release); any thread may then
+// ask it for the exit, the first request winning.
+struct ExitHandOver {
+    std::atomic<bool> window_thread_known{false};
+    std::thread::id window_thread_id;
+    std::atomic<int> status_request{no_exit_requested};
+};
+ExitHandOver exit_hand_over;
 
 [[noreturn]] void sleep_until_process_ends() {
     for (;;)
@@ -27,21 +32,21 @@ std::atomic<int> exit_status_request{no_exit_requested};
 } // namespace
 
 void mark_window_thread() {
-    window_thread_id = std::this_thread::get_id();
-    window_thread_known.store(true, std::memory_order_release);
+    exit_hand_over.window_thread_id = std::this_thread::get_id();
+    exit_hand_over.window_thread_known.store(true, std::memory_order_release);
 }
 
 std::optional<int> requested_exit_status() {
-    const int status = exit_status_request.load();
+    const int status = exit_hand_over.status_request.load();
     if (status == no_exit_requested) return std::nullopt;
     return status;
 }
 
 void end_process(int status) {
-    if (window_thread_known.load(std::memory_order_acquire)) {
-        if (std::this_thread::get_id() == window_thread_id) std::exit(status);
+    if (exit_hand_over.window_thread_known.load(std::memory_order_acquire)) {
+        if (std::this_thread::get_id() == exit_hand_over.window_thread_id) std::exit(status);
         int expected = no_exit_requested;
-        exit_status_request.compare_exchange_strong(expected, status);
+        exit_hand_over.status_request.compare_exchange_strong(expected, status);
         platform::wake_window_thread(); // which sleeps until woken
         sleep_until_process_ends();
     }

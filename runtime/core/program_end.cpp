@@ -61,7 +61,7 @@ void end_program() {
 }
 
 void exit_program(VariableTable global_var_table, VariableTable local_var_table) {
-    debug_line = debug_event::program_ending;
+    debug_cells.line = debug_event::program_ending;
     debugger_hook(global_var_table, local_var_table);
     hand_over_to_shutdown();
 }

@@ -26,23 +26,25 @@ HandleTable* created(HandleTable* table) {
 }
 
 void add_first_mouse_queue() {
-    const int64_t row = table_add(mouse_queue_table);
+    const int64_t row = table_add(runtime_tables.mouse_queues);
     if (row == 0) raise_error(error_number::out_of_memory_fatal);
     auto* events = new (std::nothrow) MouseEvent[first_mouse_queue_capacity + 1]();
     if (events == nullptr) raise_error(error_number::out_of_memory_fatal);
-    new (table_get(mouse_queue_table, row)) MouseQueue{first_mouse_queue_capacity, events};
-    window_mouse_queue = row;
-    default_mouse_queue = row;
+    new (table_get(runtime_tables.mouse_queues, row))
+        MouseQueue{first_mouse_queue_capacity, events};
+    runtime_tables.window_mouse_queue = row;
+    runtime_tables.default_mouse_queue = row;
 }
 
 } // namespace
 
 void create_runtime_tables() {
-    mouse_queue_table = created(table_create(sizeof(MouseQueue)));
-    special_handle_table = created(table_create(special_handle_row_bytes));
-    stream_table = created(table_create(stream_row_bytes));
-    connection_table = created(table_create(connection_row_bytes));
-    hardware_image_table = created(table_create_locked(hardware_image_row_bytes));
-    hardware_image_command_table = created(table_create(hardware_image_command_row_bytes));
+    runtime_tables.mouse_queues = created(table_create(sizeof(MouseQueue)));
+    runtime_tables.special_handles = created(table_create(special_handle_row_bytes));
+    runtime_tables.streams = created(table_create(stream_row_bytes));
+    runtime_tables.connections = created(table_create(connection_row_bytes));
+    runtime_tables.hardware_images = created(table_create_locked(hardware_image_row_bytes));
+    runtime_tables.hardware_image_commands =
+        created(table_create(hardware_image_command_row_bytes));
     add_first_mouse_queue();
 }

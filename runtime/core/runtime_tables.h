@@ -30,17 +30,23 @@ struct MouseQueue {
 
 inline constexpr int64_t first_mouse_queue_capacity = 65535;
 
-// Created by create_runtime_tables, in this order; only the hardware-image list has locks.
-inline HandleTable* mouse_queue_table = nullptr;
-inline HandleTable* special_handle_table = nullptr;
-inline HandleTable* stream_table = nullptr;
-inline HandleTable* connection_table = nullptr;
-inline HandleTable* hardware_image_table = nullptr;
-inline HandleTable* hardware_image_command_table = nullptr;
-
-// The queue window mouse events are added to, and the one mouse reads use when none is named.
-inline int64_t window_mouse_queue = 0;
-inline int64_t default_mouse_queue = 0;
+// The runtime's row tables and its mouse queues. Written once by create_runtime_tables at
+// start-up, before the other threads start; read afterwards by the module, display and window
+// threads (the rows themselves guard what they share).
+struct RuntimeTables {
+    // Created in this order; only the hardware-image list has locks.
+    HandleTable* mouse_queues = nullptr;
+    HandleTable* special_handles = nullptr;
+    HandleTable* streams = nullptr;
+    HandleTable* connections = nullptr;
+    HandleTable* hardware_images = nullptr;
+    HandleTable* hardware_image_commands = nullptr;
+    // The queue window mouse events are added to, and the one mouse reads use when none is
+    // named.
+    int64_t window_mouse_queue = 0;
+    int64_t default_mouse_queue = 0;
+};
+inline RuntimeTables runtime_tables;
 
 // Creates the six tables and the first mouse queue. Raises error 257
 // (fatal) when memory for them cannot be had.

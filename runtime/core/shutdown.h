@@ -6,7 +6,7 @@
 // the program's special handles (through the closer below), then ends the process with exit_code.
 [[noreturn]] void run_shutdown();
 
-// The layer that owns the rows of special_handle_table (the TCP layer, above the runtime)
+// The layer that owns the rows of runtime_tables.special_handles (the TCP layer, above the runtime)
 // installs here what closes them at shutdown; it installs it on the module thread, before the
 // module thread parks. Without one, the process has no special handles to close.
 void set_special_handle_closer(void (*close_special_handles)());

@@ -19,14 +19,14 @@ std::optional<std::size_t> statement_index_of_line(const ModuleProgram& program,
 
 void after_statement_events(int32_t line, const ModuleProgram& program) {
     if (runtime_control.stop_requested.load() != 0) {
-        debug_line = debug_event::program_ending;
+        debug_cells.line = debug_event::program_ending;
         debugger_hook(program.global_var_table, program.local_var_table);
     }
     // The debugger learns of the error while it is hidden from it, so that reading variables
     // in the hook cannot report it early; normal reporting follows.
     if (const int32_t error = runtime_control.pending_error.load(); error != 0) {
         runtime_control.pending_error.store(0);
-        debug_line = debug_event::error_pending;
+        debug_cells.line = debug_event::error_pending;
         debugger_hook(program.global_var_table, program.local_var_table);
         runtime_control.pending_error.store(error);
     }
@@ -48,11 +48,11 @@ void check_string_storage() {
 // Where the debugger's jump sends control before the statement at `current` runs: the index
 // to continue at, or nothing to run the statement.
 std::optional<std::size_t> obey_debug_jump(const ModuleProgram& program, std::size_t current) {
-    const int32_t jump = debug_jump;
+    const int32_t jump = debug_cells.jump;
     if (jump > 0) {
         // A line without a statement sends control back to the current statement's frame.
         if (auto target = statement_index_of_line(program, jump)) return *target;
-        debug_jump = program.statements[current].line;
+        debug_cells.jump = program.statements[current].line;
         return current;
     }
     if (jump < 0) {
@@ -75,7 +75,7 @@ void run_statements(const ModuleProgram& program) {
             after_statement_events(statement.line, program);
 
         if (statement.hooked) {
-            debug_line = statement.line;
+            debug_cells.line = statement.line;
             debugger_hook(program.global_var_table, program.local_var_table);
             if (auto target = obey_debug_jump(program, current)) {
                 current = *target;

@@ -53,8 +53,8 @@ constexpr double due_margin_s = 0.001;
 // already due).
 std::optional<double> seconds_to_next_due(double now_s) {
     std::optional<double> soonest;
-    for (int32_t index = 0; index < timer_count; ++index) {
-        const TimerRecord& timer = timer_table[index];
+    for (int32_t index = 0; index < timer_table.count; ++index) {
+        const TimerRecord& timer = timer_table.records[index];
         if (!is_running(timer)) continue;
         const double until_s =
             std::max(0.0, timer.last.load() + timer.interval.load() - now_s + due_margin_s);
@@ -77,11 +77,10 @@ void wait_for_next_due(bool paused) {
 
 } // namespace
 
-TimerRecord* timer_table = first_timer_records;
-int32_t timer_count = 1;
+TimerTable timer_table{first_timer_records, 1};
 
 void initialise_base_timer() {
-    TimerRecord& base = timer_table[0];
+    TimerRecord& base = timer_table.records[0];
     base.in_use.store(1);
     base.handler_id.store(0);
     base.state.store(0);
@@ -89,8 +88,8 @@ void initialise_base_timer() {
 }
 
 bool scan_timers(double now_s) {
-    for (int32_t index = 0; index < timer_count; ++index) {
-        TimerRecord& timer = timer_table[index];
+    for (int32_t index = 0; index < timer_table.count; ++index) {
+        TimerRecord& timer = timer_table.records[index];
         if (is_due(timer, now_s)) expire(timer, now_s);
         if (runtime_control.timer_pause.requested()) return false;
     }

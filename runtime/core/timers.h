@@ -18,10 +18,14 @@ struct TimerRecord {
     std::atomic<double> last{0};     // seconds on the elapsed-time clock; 0 = not armed yet
 };
 
-// timer_table[0 .. timer_count-1] are in use. The table is replaced (grown) only while the
-// timer thread has acknowledged timer_pause, so the pointer and count need no atomics.
-extern TimerRecord* timer_table;
-extern int32_t timer_count;
+// records[0 .. count-1] are in use. The module thread replaces (grows) the table only while the
+// timer thread has acknowledged timer_pause; the timer thread reads it between its answers, so
+// the pointer and count need no atomics.
+struct TimerTable {
+    TimerRecord* records;
+    int32_t count;
+};
+extern TimerTable timer_table;
 
 // Timer 0, the base timer: in use, no handler, off, nothing pending.
 void initialise_base_timer();

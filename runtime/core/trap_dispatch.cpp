@@ -26,10 +26,13 @@ constexpr int32_t device_kind_controller = 1;
 constexpr std::size_t buttons_per_controller = 256;
 constexpr std::size_t controller_trap_rows = 65536;
 
-std::array<ControllerTrap, controller_trap_rows> controller_traps;
-std::atomic<int32_t> controller_trap_busy{0};
-
-std::atomic<TrapHandlerDispatch> handler_dispatch{nullptr};
+// Dispatched on the module thread; the handler is installed at start-up.
+struct TrapDispatch {
+    std::array<ControllerTrap, controller_trap_rows> controller_traps;
+    std::atomic<int32_t> controller_trap_busy{0};
+    std::atomic<TrapHandlerDispatch> handler_dispatch{nullptr};
+};
+TrapDispatch trap_dispatch;
 
 constexpr uint8_t trap_on = 1;
 
@@ -42,7 +45,7 @@ bool fire_one(Trap& trap, std::atomic<int32_t>& busy) {
         return false;
     busy.store(1);
     trap.pending.fetch_sub(1);
-    if (const TrapHandlerDispatch dispatch = handler_dispatch.load())
+    if (const TrapHandlerDispatch dispatch = trap_dispatch.handler_dispatch.load())
         dispatch(trap.handler_id.load(), trap.handler_argument.load());
     busy.store(0);
     return true;
@@ -53,12 +56,13 @@ void dispatch_controller_traps() {
     while (fired) { // a firing starts the table again from the beginning
         fired = false;
         std::size_t controller = 0;
-        for (int32_t row = 1; row <= device_count && !fired; ++row) {
-            if (device_table[row].kind != device_kind_controller) continue;
+        for (int32_t row = 1; row <= devices.count && !fired; ++row) {
+            if (devices.rows[row].kind != device_kind_controller) continue;
             for (std::size_t button = 0; button < buttons_per_controller && !fired; ++button) {
                 const std::size_t index = controller * buttons_per_controller + button;
                 if (index < controller_trap_rows)
-                    fired = fire_one(controller_traps[index], controller_trap_busy);
+                    fired = fire_one(trap_dispatch.controller_traps[index],
+                                     trap_dispatch.controller_trap_busy);
             }
             ++controller;
         }
@@ -70,20 +74,20 @@ void dispatch_key_traps() {
     while (fired) {
         fired = false;
         for (std::size_t row = 1; row < key_trap_rows && !fired; ++row)
-            fired = fire_one(key_traps[row], key_trap_busy);
+            fired = fire_one(key_traps.rows[row], key_traps.busy);
     }
 }
 
 void dispatch_timers() {
     constexpr uint8_t timer_due = 1;
     constexpr uint8_t timer_dispatching = 2;
-    for (int32_t index = 0; index < timer_count; ++index) {
-        TimerRecord& timer = timer_table[index];
+    for (int32_t index = 0; index < timer_table.count; ++index) {
+        TimerRecord& timer = timer_table.records[index];
         if (!timer.in_use.load() || timer.handler_id.load() == 0 || timer.state.load() != trap_on ||
             timer.pending.load() != timer_due)
             continue;
         timer.pending.store(timer_dispatching);
-        if (const TrapHandlerDispatch dispatch = handler_dispatch.load())
+        if (const TrapHandlerDispatch dispatch = trap_dispatch.handler_dispatch.load())
             dispatch(timer.handler_id.load(), timer.handler_argument);
         timer.pending.store(0);
         timer_wake.notify(); // the timer runs again: its next due time is counted from now
@@ -95,7 +99,7 @@ void dispatch_timers() {
 } // namespace
 
 void set_trap_handler_dispatch(TrapHandlerDispatch dispatch) {
-    handler_dispatch.store(dispatch);
+    trap_dispatch.handler_dispatch.store(dispatch);
 }
 
 void dispatch_traps() {

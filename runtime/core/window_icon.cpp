@@ -35,8 +35,8 @@ int32_t picture_index(int64_t handle_or_page) {
 
 void set_window_icon(int64_t large_handle, int64_t small_handle, int32_t flags) {
     if (runtime_control.pending_error.load() != 0) return;
-    int32_t large = default_icon_large;
-    int32_t small = default_icon_small;
+    int32_t large = default_icon_images().large;
+    int32_t small = default_icon_images().small;
     if ((flags & icon_handles_given) != 0) {
         large = picture_index(large_handle);
         if (large == 0) return;

@@ -10,12 +10,15 @@
 
 namespace {
 
-// window_title is the NUL-terminated copy of the last title, exactly length + 1 bytes;
-// title_generation counts the titles set, shown_generation the last one the window took.
-std::mutex title_lock;
-std::unique_ptr<char[]> window_title;
-uint64_t title_generation = 0;
-uint64_t shown_generation = 0;
+// Written by the module thread (set_window_title), read by the window thread, both under lock.
+struct TitleHandOver {
+    std::mutex lock;
+    // The NUL-terminated copy of the last title, exactly length + 1 bytes.
+    std::unique_ptr<char[]> text;
+    uint64_t generation = 0;       // titles set
+    uint64_t shown_generation = 0; // the last one the window took
+};
+TitleHandOver title_hand_over;
 
 } // namespace
 
@@ -26,22 +29,22 @@ void set_window_title(const StringDesc* title) {
     if (length > 0) std::memcpy(copy.get(), title->text, length);
     copy[length] = '\0';
     {
-        std::lock_guard lock(title_lock);
-        window_title = std::move(copy);
-        ++title_generation;
+        std::lock_guard lock(title_hand_over.lock);
+        title_hand_over.text = std::move(copy);
+        ++title_hand_over.generation;
     }
     platform::wake_window_thread(); // which shows the new title
 }
 
 std::string initial_window_title() {
-    std::lock_guard lock(title_lock);
-    shown_generation = title_generation;
-    return window_title ? std::string(window_title.get()) : std::string("Untitled");
+    std::lock_guard lock(title_hand_over.lock);
+    title_hand_over.shown_generation = title_hand_over.generation;
+    return title_hand_over.text ? std::string(title_hand_over.text.get()) : std::string("Untitled");
 }
 
 std::optional<std::string> take_window_title_change() {
-    std::lock_guard lock(title_lock);
-    if (shown_generation == title_generation) return std::nullopt;
-    shown_generation = title_generation;
-    return std::string(window_title.get());
+    std::lock_guard lock(title_hand_over.lock);
+    if (title_hand_over.shown_generation == title_hand_over.generation) return std::nullopt;
+    title_hand_over.shown_generation = title_hand_over.generation;
+    return std::string(title_hand_over.text.get());
 }

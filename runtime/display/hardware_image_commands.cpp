@@ -8,7 +8,8 @@
 namespace {
 
 HardwareImageCommand* command_at(int64_t row) {
-    return static_cast<HardwareImageCommand*>(table_get(hardware_image_command_table, row));
+    return static_cast<HardwareImageCommand*>(
+        table_get(runtime_tables.hardware_image_commands, row));
 }
 
 // Frame pixels to window pixels through the destination rectangle; texture coordinates sample
@@ -50,14 +51,14 @@ void begin_hardware_image_commands() {
         const HardwareImageCommand* command = command_at(row);
         if (command == nullptr) break;
         const int64_t next = command->next;
-        table_free(hardware_image_command_table, row);
+        table_free(runtime_tables.hardware_image_commands, row);
         row = next;
     }
     hardware_command_group = {};
 }
 
 void record_hardware_image_command(const HardwareImageCommand& command) {
-    const int64_t row = table_add(hardware_image_command_table);
+    const int64_t row = table_add(runtime_tables.hardware_image_commands);
     if (row == 0) return;
     *command_at(row) = command;
     command_at(row)->next = 0;

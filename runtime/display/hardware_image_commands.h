@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-// One row of hardware_image_command_table (40 bytes, the table's row size): a hardware image,
-// the part of it to draw, where in the frame, and the layer it belongs to.
+// One row of runtime_tables.hardware_image_commands (40 bytes, the table's row size): a hardware
+// image, the part of it to draw, where in the frame, and the layer it belongs to.
 struct HardwareImageCommand {
     int64_t image;                                           // row of the hardware image list
     int16_t source_x, source_y, source_width, source_height; // image pixels

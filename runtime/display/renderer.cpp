@@ -57,7 +57,7 @@ PixelSize window_size() {
 }
 
 bool fullscreen_request_pending() {
-    return fullscreen_request.load() >= 0;
+    return fullscreen.request.load() >= 0;
 }
 
 void resize_window(PixelSize size) {
@@ -103,19 +103,19 @@ void carry_out_fullscreen_request(PixelSize frame) {
     back_buffer_frame_order = 0;
     window_size_asked = true;
     window_change_pending = true;
-    const int32_t request = fullscreen_request.load();
-    const int32_t mode = fullscreen_mode.load();
+    const int32_t request = fullscreen.request.load();
+    const int32_t mode = fullscreen.mode.load();
     if (request == 0 && mode != 0) {
         resize_window(window_size_for(frame));
-        fullscreen_mode.store(0);
+        fullscreen.mode.store(0);
     } else if (request != 0 && mode == 0) {
         glutFullScreen();
-        fullscreen_mode.store(request);
+        fullscreen.mode.store(request);
     } else if (request != 0) {
         // Already full screen: only the way the frame is fitted changes.
-        fullscreen_mode.store(request);
+        fullscreen.mode.store(request);
     }
-    fullscreen_request.store(-1);
+    fullscreen.request.store(-1);
 }
 
 void set_up_projection(PixelSize window) {
@@ -279,13 +279,13 @@ void draw_frame() {
     const PixelSize frame{slot.width, slot.height};
     window_state.redraw_requested.store(0);
     window_size_asked = false;
-    if (fullscreen_mode.load() == 0 && !fullscreen_request_pending()) size_window_to_frame(frame);
+    if (fullscreen.mode.load() == 0 && !fullscreen_request_pending()) size_window_to_frame(frame);
     if (window_state.window_resized_by_renderer.load() == 0 && fullscreen_request_pending())
         carry_out_fullscreen_request(frame);
 
     const PixelSize window = window_size();
-    ScalingRule rule = scaling_rule(fullscreen_mode.load(), window_state.resize_mode.load(),
-                                    fullscreen_smooth.load());
+    ScalingRule rule = scaling_rule(fullscreen.mode.load(), window_state.resize_mode.load(),
+                                    fullscreen.smooth.load());
     rule.whole_scale = window_state.window_scale.load();
     const DestinationRect rect = destination_rect(window, frame, rule);
     // A window exposed again is shown from the back buffer, which already holds its frame.

@@ -78,11 +78,11 @@ void pad_pixels(const uint32_t* pixels, int32_t width, int32_t height, uint32_t*
 }
 
 HardwareImage* hardware_image(int64_t row) {
-    return static_cast<HardwareImage*>(table_get(hardware_image_table, row));
+    return static_cast<HardwareImage*>(table_get(runtime_tables.hardware_images, row));
 }
 
 int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t height) {
-    const int64_t row = table_add(hardware_image_table);
+    const int64_t row = table_add(runtime_tables.hardware_images);
     HardwareImage* image = hardware_image(row);
     if (image == nullptr) return 0;
     image->width = width;
@@ -119,5 +119,5 @@ void free_hardware_image(int64_t row) {
     glDeleteTextures(1, &image->texture);
     if (image->framebuffer != 0 && GLEW_EXT_framebuffer_object)
         glDeleteFramebuffersEXT(1, &image->framebuffer);
-    table_free(hardware_image_table, row);
+    table_free(runtime_tables.hardware_images, row);
 }

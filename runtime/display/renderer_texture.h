@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// One row of hardware_image_table (40 bytes, the table's row size).
+// One row of runtime_tables.hardware_images (40 bytes, the table's row size).
 struct HardwareImage {
     int32_t width;
     int32_t height;

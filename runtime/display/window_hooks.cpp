@@ -8,8 +8,8 @@
 namespace {
 
 DeviceRecord* keyboard_device() {
-    for (int32_t row = 1; row <= device_count; ++row)
-        if (device_table[row].kind == device_kind_keyboard) return &device_table[row];
+    for (int32_t row = 1; row <= devices.count; ++row)
+        if (devices.rows[row].kind == device_kind_keyboard) return &devices.rows[row];
     return nullptr;
 }
 

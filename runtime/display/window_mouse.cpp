@@ -25,7 +25,7 @@ int32_t button_bit(int button) {
 }
 
 void queue(int x, int y, int button, MouseAction action) {
-    mouse_queue_append(window_mouse_queue, {x, y, held_buttons, button, action});
+    mouse_queue_append(runtime_tables.window_mouse_queue, {x, y, held_buttons, button, action});
 }
 
 void press_and_release(int button, bool pressed, int x, int y) {
@@ -37,9 +37,9 @@ void press_and_release(int button, bool pressed, int x, int y) {
 }
 
 DeviceRecord* mouse_device() {
-    for (int32_t row = 1; row <= device_count; ++row)
-        if (device_table[row].kind == device_kind_mouse && device_table[row].axes >= 2)
-            return &device_table[row];
+    for (int32_t row = 1; row <= devices.count; ++row)
+        if (devices.rows[row].kind == device_kind_mouse && devices.rows[row].axes >= 2)
+            return &devices.rows[row];
     return nullptr;
 }
 
@@ -57,8 +57,8 @@ void follow_with_axes(int x, int y) {
     const PixelSize window{window_state.window_width.load(), window_state.window_height.load()};
     const DestinationRect rect =
         destination_rect(window, frame,
-                         scaling_rule(fullscreen_mode.load(), window_state.resize_mode.load(),
-                                      fullscreen_smooth.load()));
+                         scaling_rule(fullscreen.mode.load(), window_state.resize_mode.load(),
+                                      fullscreen.smooth.load()));
     set_device_axis(*mouse, 0, axis_of(x, rect.left, rect.scale_x, frame.width));
     set_device_axis(*mouse, 1, axis_of(y, rect.top, rect.scale_y, frame.height));
 }

@@ -35,17 +35,21 @@ constexpr uint8_t next_slot(uint8_t slot) {
 
 // Keys typed faster than the program reads them (a paste, a burst of 200 keys) wait here in
 // order, outside conventional memory, so the buffer keeps its 15-key layout. The queue is the
-// window side's alone; waiting_key_count tells the module side that keys wait.
+// window side's alone; waiting.count tells the module side that keys wait.
 struct WaitingKey {
     BiosKey key;
     uint64_t number; // counts the keys that ever waited, from 1
 };
-std::deque<WaitingKey> waiting_keys;
-std::atomic<std::size_t> waiting_key_count{0};
-// Written by the window side: the number of the last key that began to wait. Written by the
-// module side when it clears the buffer: waiting keys up to this number are dropped.
-std::atomic<uint64_t> last_waiting_number{0};
-std::atomic<uint64_t> dropped_through_number{0};
+struct WaitingKeys {
+    std::deque<WaitingKey> keys;
+    std::atomic<std::size_t> count{0};
+    // Written by the window side: the number of the last key that began to wait.
+    std::atomic<uint64_t> last_number{0};
+    // Written by the module side when it clears the buffer: waiting keys up to this number are
+    // dropped.
+    std::atomic<uint64_t> dropped_through_number{0};
+};
+WaitingKeys waiting;
 
 bool store_in_buffer(BiosKey key) {
     const uint8_t tail = memory_byte(tail_offset).load(std::memory_order_relaxed);
@@ -60,8 +64,8 @@ bool store_in_buffer(BiosKey key) {
 } // namespace
 
 void bios_keyboard_buffer_reset() {
-    waiting_keys.clear();
-    waiting_key_count.store(0);
+    waiting.keys.clear();
+    waiting.count.store(0);
     for (std::size_t offset : {head_offset, tail_offset}) {
         memory_byte(offset).store(first_slot, std::memory_order_release);
         memory_byte(offset + 1).store(0, std::memory_order_release);
@@ -70,24 +74,24 @@ void bios_keyboard_buffer_reset() {
 
 bool bios_keyboard_buffer_put(BiosKey key) {
     bios_keyboard_buffer_refill();
-    if (waiting_keys.empty() && store_in_buffer(key)) return true;
-    const uint64_t number = last_waiting_number.load(std::memory_order_relaxed) + 1;
-    waiting_keys.push_back({key, number});
-    last_waiting_number.store(number, std::memory_order_release);
-    waiting_key_count.store(waiting_keys.size(), std::memory_order_release);
+    if (waiting.keys.empty() && store_in_buffer(key)) return true;
+    const uint64_t number = waiting.last_number.load(std::memory_order_relaxed) + 1;
+    waiting.keys.push_back({key, number});
+    waiting.last_number.store(number, std::memory_order_release);
+    waiting.count.store(waiting.keys.size(), std::memory_order_release);
     return false;
 }
 
 void bios_keyboard_buffer_refill() {
-    if (waiting_keys.empty()) return;
-    const uint64_t dropped_through = dropped_through_number.load(std::memory_order_acquire);
-    while (!waiting_keys.empty() && waiting_keys.front().number <= dropped_through)
-        waiting_keys.pop_front();
-    const std::size_t waited = waiting_keys.size();
-    while (!waiting_keys.empty() && store_in_buffer(waiting_keys.front().key))
-        waiting_keys.pop_front();
-    waiting_key_count.store(waiting_keys.size(), std::memory_order_release);
-    if (waiting_keys.size() != waited) module_wake.notify();
+    if (waiting.keys.empty()) return;
+    const uint64_t dropped_through = waiting.dropped_through_number.load(std::memory_order_acquire);
+    while (!waiting.keys.empty() && waiting.keys.front().number <= dropped_through)
+        waiting.keys.pop_front();
+    const std::size_t waited = waiting.keys.size();
+    while (!waiting.keys.empty() && store_in_buffer(waiting.keys.front().key))
+        waiting.keys.pop_front();
+    waiting.count.store(waiting.keys.size(), std::memory_order_release);
+    if (waiting.keys.size() != waited) module_wake.notify();
 }
 
 std::optional<BiosKey> bios_keyboard_buffer_take() {
@@ -96,14 +100,14 @@ std::optional<BiosKey> bios_keyboard_buffer_take() {
     const BiosKey key{memory_byte(bios_area + head).load(std::memory_order_relaxed),
                       memory_byte(bios_area + head + 1).load(std::memory_order_relaxed)};
     memory_byte(head_offset).store(next_slot(head), std::memory_order_release);
-    if (waiting_key_count.load(std::memory_order_acquire) != 0) platform::wake_window_thread();
+    if (waiting.count.load(std::memory_order_acquire) != 0) platform::wake_window_thread();
     return key;
 }
 
 void bios_keyboard_buffer_clear() {
-    dropped_through_number.store(last_waiting_number.load(std::memory_order_acquire),
-                                 std::memory_order_release);
-    if (waiting_key_count.load(std::memory_order_acquire) != 0) platform::wake_window_thread();
+    waiting.dropped_through_number.store(waiting.last_number.load(std::memory_order_acquire),
+                                         std::memory_order_release);
+    if (waiting.count.load(std::memory_order_acquire) != 0) platform::wake_window_thread();
     memory_byte(head_offset)
         .store(memory_byte(tail_offset).load(std::memory_order_acquire), std::memory_order_release);
     memory_byte(head_offset + 1).store(0, std::memory_order_relaxed);

@@ -29,19 +29,19 @@ bool acceptable(int32_t state, int32_t allowed, int32_t smooth_rule) {
 } // namespace
 
 bool press_fullscreen_key() {
-    const int32_t allowed = fullscreen_allowed.load();
+    const int32_t allowed = fullscreen.allowed.load();
     if (allowed < 0) return false;
-    const int32_t request = fullscreen_request.load();
-    const int32_t mode = fullscreen_mode.load();
-    int32_t state = state_of(request >= 0 ? request : mode, fullscreen_smooth.load() != 0);
+    const int32_t request = fullscreen.request.load();
+    const int32_t mode = fullscreen.mode.load();
+    int32_t state = state_of(request >= 0 ? request : mode, fullscreen.smooth.load() != 0);
     do {
         state = (state + 1) % state_count;
-    } while (!acceptable(state, allowed, fullscreen_smooth_rule.load()));
+    } while (!acceptable(state, allowed, fullscreen.smooth_rule.load()));
 
-    fullscreen_smooth.store(smoothed(state) ? 1 : 0);
+    fullscreen.smooth.store(smoothed(state) ? 1 : 0);
     // A pending request for another mode is withdrawn when the key comes back to the mode
     // already shown, or the renderer would still carry it out.
-    fullscreen_request.store(mode_of(state) != mode ? mode_of(state) : -1);
+    fullscreen.request.store(mode_of(state) != mode ? mode_of(state) : -1);
     force_full_frame.store(1);
     return true;
 }

@@ -10,11 +10,11 @@ namespace {
 // The set is a chain of blocks of 64 slots; slot i is slot i mod 64 of block i / 64. A slot
 // holds a code, or 0 when free (the code 0 is held as key_code::code_zero, so 0 never names a
 // key). A code sits in at most one slot; a new code takes the first free slot, and a block is
-// chained on only when every slot is taken. Slots at and past `slots_in_use` are all free,
+// chained on only when every slot is taken. Slots at and past `held.slots_in_use` are all free,
 // so lookups stop there; it rises when a code lands past it and falls when the last used
 // slot empties. Blocks are never freed or moved, and only the window side writes, so a
 // reader on another thread can walk the set at any time: it sees each slot either before or
-// after the writer's change, and a code stored before `slots_in_use` covers it is published
+// after the writer's change, and a code stored before `held.slots_in_use` covers it is published
 // by that store (release) together with the slot.
 constexpr uint32_t block_slots = 64;
 
@@ -23,13 +23,16 @@ struct HeldBlock {
     std::atomic<HeldBlock*> next{nullptr};
 };
 
-HeldBlock first_block;
-std::atomic<uint32_t> slots_in_use{0};
+struct HeldSet {
+    HeldBlock first_block;
+    std::atomic<uint32_t> slots_in_use{0};
+};
+HeldSet held;
 
 // Calls visit(slot, index) for each slot below the limit until it returns true.
 template <typename Visit>
 std::atomic<KeyCode>* find_slot_where(uint32_t limit, Visit visit) {
-    HeldBlock* block = &first_block;
+    HeldBlock* block = &held.first_block;
     for (uint32_t index = 0; index < limit && block != nullptr; ++index) {
         auto& slot = block->slots[index % block_slots];
         if (visit(slot)) return &slot;
@@ -41,7 +44,7 @@ std::atomic<KeyCode>* find_slot_where(uint32_t limit, Visit visit) {
 }
 
 std::atomic<KeyCode>* find_slot(KeyCode code) {
-    return find_slot_where(slots_in_use.load(std::memory_order_acquire), [code](auto& slot) {
+    return find_slot_where(held.slots_in_use.load(std::memory_order_acquire), [code](auto& slot) {
         return slot.load(std::memory_order_relaxed) == code;
     });
 }
@@ -52,7 +55,7 @@ bool is_held(KeyCode code) {
 
 // The block holding slot `index`, chaining on a new block when the chain ends before it.
 HeldBlock& block_for(uint32_t index) {
-    HeldBlock* block = &first_block;
+    HeldBlock* block = &held.first_block;
     for (uint32_t n = index / block_slots; n > 0; --n) {
         HeldBlock* next = block->next.load(std::memory_order_acquire);
         if (next == nullptr) {
@@ -83,14 +86,14 @@ KeyCode alias_of(KeyCode code) {
 
 void hold_key(KeyCode code) {
     if (code == 0 || is_held(code)) return;
-    const uint32_t in_use = slots_in_use.load(std::memory_order_relaxed);
+    const uint32_t in_use = held.slots_in_use.load(std::memory_order_relaxed);
     if (auto* free_slot = find_slot_where(
             in_use, [](auto& slot) { return slot.load(std::memory_order_relaxed) == 0; })) {
         free_slot->store(code, std::memory_order_release);
         return;
     }
     block_for(in_use).slots[in_use % block_slots].store(code, std::memory_order_relaxed);
-    slots_in_use.store(in_use + 1, std::memory_order_release);
+    held.slots_in_use.store(in_use + 1, std::memory_order_release);
 }
 
 void unhold_key(KeyCode code) {
@@ -98,14 +101,14 @@ void unhold_key(KeyCode code) {
     auto* slot = find_slot(code);
     if (slot == nullptr) return;
     slot->store(0, std::memory_order_release);
-    uint32_t in_use = slots_in_use.load(std::memory_order_relaxed);
+    uint32_t in_use = held.slots_in_use.load(std::memory_order_relaxed);
     while (
         in_use > 0 &&
         block_for(in_use - 1).slots[(in_use - 1) % block_slots].load(std::memory_order_relaxed) ==
             0) {
         --in_use;
     }
-    slots_in_use.store(in_use, std::memory_order_release);
+    held.slots_in_use.store(in_use, std::memory_order_release);
 }
 
 int32_t key_is_held(KeyCode code) {

@@ -12,6 +12,8 @@ using KeyCode = int32_t;
 
 namespace key_code {
 
+inline constexpr KeyCode backspace = 8;
+inline constexpr KeyCode tab = 9;
 inline constexpr KeyCode enter = 13;
 inline constexpr KeyCode escape = 27;
 

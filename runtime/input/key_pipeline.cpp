@@ -160,14 +160,14 @@ bool trap_active(const KeyTrap& trap) {
 
 KeyTrap* find_trap(KeyCode code, const KeyIdentity& key) {
     if (key.scan_code != 0) {
-        for (KeyTrap& trap : key_traps) {
+        for (KeyTrap& trap : key_traps.rows) {
             if (trap_active(trap) && trap.scan_code.load() == key.scan_code &&
                 modifiers_match(trap.shift_flags.load(), key)) {
                 return &trap;
             }
         }
     }
-    for (KeyTrap& trap : key_traps) {
+    for (KeyTrap& trap : key_traps.rows) {
         if (trap_active(trap) &&
             (trap.key_code.load() == key.queue_code || trap.alt_key_code.load() == code)) {
             return &trap;
@@ -316,7 +316,7 @@ bool handle_runtime_keys(KeyCode code) {
 }
 
 const StringDesc* find_soft_key(KeyCode code, const KeyIdentity& key) {
-    for (const KeyTrap& trap : key_traps) {
+    for (const KeyTrap& trap : key_traps.rows) {
         const StringDesc* text = trap.soft_key_text.load();
         if (text != nullptr && text->length > 0 &&
             (trap.key_code.load() == key.queue_code || trap.alt_key_code.load() == code)) {

@@ -30,20 +30,25 @@ constexpr auto idle_poll_gap = std::chrono::microseconds(200);
 constexpr auto idle_poll_wait_debugged = std::chrono::milliseconds(4);
 constexpr auto idle_poll_wait = std::chrono::milliseconds(32);
 
-Clock::time_point last_empty_read{};
+// Key reading runs on the module thread only.
+struct KeyReading {
+    Clock::time_point last_empty_read{};
+    KeyCode last_key_hit = 0;
+};
+KeyReading reading;
 
 // Called after an empty read; true when it waited, so the read is worth trying again.
 bool wait_when_polled_idly() {
     const Clock::time_point now = Clock::now();
-    const bool back_to_back = now - last_empty_read < idle_poll_gap;
+    const bool back_to_back = now - reading.last_empty_read < idle_poll_gap;
     bool waited = false;
     if (back_to_back && runtime_control.event_pending.load() == 0 &&
         runtime_control.stop_requested.load() == 0) {
-        const bool debugged = debugger_client.load(std::memory_order_relaxed) != nullptr;
+        const bool debugged = debug_cells.client.load(std::memory_order_relaxed) != nullptr;
         wait_for_module_event(debugged ? idle_poll_wait_debugged : idle_poll_wait);
         waited = true;
     }
-    last_empty_read = Clock::now();
+    reading.last_empty_read = Clock::now();
     return waited;
 }
 
@@ -69,8 +74,12 @@ KeyCode read_key_hit() {
     auto hit = key_hit_queue_take();
     if (!hit && wait_when_polled_idly()) hit = key_hit_queue_take();
     if (!hit) return 0;
-    last_key_hit = hit->code;
+    reading.last_key_hit = hit->code;
     return hit->code;
+}
+
+KeyCode last_key_hit() {
+    return reading.last_key_hit;
 }
 
 void wait_for_key(int32_t seconds, bool seconds_given) {

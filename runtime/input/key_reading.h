@@ -25,8 +25,8 @@ StringDesc* read_key_string();
 // queue is empty. Module thread.
 KeyCode read_key_hit();
 
-// The code read_key_hit returned last (module thread only).
-inline KeyCode last_key_hit = 0;
+// The code read_key_hit returned last, 0 before the first. Module thread.
+KeyCode last_key_hit();
 
 // Waits the given whole seconds, or until a key is pressed (releases do not count; a press
 // the runtime uses up itself, such as Pause or a trapped key, does). Without a positive time

@@ -37,7 +37,7 @@ constexpr DefaultTrapKey default_trap_keys[] = {
 
 void set_default_trap_keys() {
     for (const auto& key : default_trap_keys) {
-        key_traps[key.row].key_code.store(key.key_code);
-        key_traps[key.row].alt_key_code.store(key.alt_key_code);
+        key_traps.rows[key.row].key_code.store(key.key_code);
+        key_traps.rows[key.row].alt_key_code.store(key.alt_key_code);
     }
 }

@@ -40,10 +40,15 @@ inline constexpr uint8_t extended = 128; // an extended key (the grey editing ke
 
 // 32 rows, numbered 0-31; rows 1-31 are used.
 inline constexpr std::size_t key_trap_rows = 32;
-inline std::array<KeyTrap, key_trap_rows> key_traps;
 
-// Non-zero while the module dispatches key traps, so that dispatch is never re-entered.
-inline std::atomic<int32_t> key_trap_busy{0};
+// Shared by the module thread (sets rows up, dispatches) and the key pipeline (counts
+// presses), as each row's comment says.
+struct KeyTrapTable {
+    std::array<KeyTrap, key_trap_rows> rows;
+    // Non-zero while the module dispatches key traps, so that dispatch is never re-entered.
+    std::atomic<int32_t> busy{0};
+};
+inline KeyTrapTable key_traps;
 
 // Start-up: the default keys: rows 1-10 F1-F10, 11-14 the cursor keys with their keypad
 // keys as alternatives, 30 and 31 F11 and F12.

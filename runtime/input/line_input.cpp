@@ -6,6 +6,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/thread_wakes.h"
 #include "runtime/input/detail/line_input_parts.h"
+#include "runtime/input/key_codes.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/input/wait_for_module_event.h"
 #include "runtime/screen/pages.h"
@@ -39,9 +40,6 @@ constexpr int64_t frame_poll_ms = 1;
 constexpr std::size_t tab_stop = 8;
 
 constexpr uint8_t key_bell = 7;
-constexpr uint8_t key_backspace = 8;
-constexpr uint8_t key_tab = 9;
-constexpr uint8_t key_enter = 13;
 
 bool stop_requested() {
     return runtime_control.stop_requested.load() != 0;
@@ -55,16 +53,16 @@ bool is_ignored_key(uint8_t key) {
 bool targets_are_storable(int32_t target_count) {
     if (target_count < 1 || target_count > input_targets_max) return false;
     for (int32_t target = 1; target <= target_count; ++target) {
-        const uint32_t type = input_type_table[target];
+        const uint32_t type = input_targets.types[target];
         if (!is_known_target_type(type)) return false;
-        if (!(type & input_type::untouched) && !input_target_table[target]) return false;
+        if (!(type & input_type::untouched) && !input_targets.addresses[target]) return false;
     }
     return true;
 }
 
 bool is_whole_line_mode() {
     constexpr uint32_t whole_line_string = input_type::string | input_type::whole_line;
-    return (input_type_table[1] & whole_line_string) == whole_line_string;
+    return (input_targets.types[1] & whole_line_string) == whole_line_string;
 }
 
 struct LineEditor {
@@ -84,7 +82,8 @@ bool accept_line(LineEditor& editor) {
     if (!field) return false;
     const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(editor.text.data()) + field->offset,
                                    field->length);
-    return accept_field(bytes, input_type_table[field->target], input_target_table[field->target]);
+    return accept_field(bytes, input_targets.types[field->target],
+                        input_targets.addresses[field->target]);
 }
 
 void remove_last_character(LineEditor& editor) {
@@ -136,10 +135,10 @@ void act_on_key(LineEditor& editor, uint8_t key) {
     case key_bell:
         echo_bytes(std::string_view("\a", 1));
         return;
-    case key_tab:
+    case key_code::tab:
         editor.pending_spaces = tab_stop - editor.accepted_length % tab_stop;
         return;
-    case key_backspace:
+    case key_code::backspace:
         if (!editor.text.empty()) remove_last_character(editor);
         return;
     default:
@@ -186,13 +185,13 @@ void line_input(int32_t target_count, int32_t newline) {
     const uint8_t saved_cursor_visible = write_page().cursor_visible;
     store_shared<uint8_t>(write_page().cursor_visible, 1);
     for (int32_t target = 1; target <= target_count; ++target)
-        clear_target(input_type_table[target], input_target_table[target]);
+        clear_target(input_targets.types[target], input_targets.addresses[target]);
 
     for (;;) {
         settle_line(editor);
         const std::optional<uint8_t> key = wait_for_line_key(editor, temp_base);
         if (!key) return; // the caller parks the module thread
-        if (*key == key_enter) break;
+        if (*key == key_code::enter) break;
         act_on_key(editor, *key);
     }
 

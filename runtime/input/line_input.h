@@ -19,8 +19,12 @@ inline constexpr uint32_t single_precision = floating_point | 32;
 // The targets of the next line_input call, indexed from 1 to the target count. A target is the
 // address of the variable: a StringDesc for strings, the number's own bytes otherwise.
 inline constexpr int32_t input_targets_max = 64;
-inline std::array<uint32_t, input_targets_max + 1> input_type_table{};
-inline std::array<void*, input_targets_max + 1> input_target_table{};
+// Filled by the module thread before each call; read by line_input on the same thread.
+struct InputTargets {
+    std::array<uint32_t, input_targets_max + 1> types{};
+    std::array<void*, input_targets_max + 1> addresses{};
+};
+inline InputTargets input_targets;
 
 // Reads one line into targets 1 to target_count and, with newline 1, moves to the next line
 // after Enter. Returns at once without its closing steps when the runtime is asked to stop;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr KeyCode backspace = 8;
-constexpr KeyCode tab = 9;
 constexpr char32_t line_feed = 10;
 constexpr char32_t delete_character = 127;
 constexpr char32_t ctrl_letter_first = 1;
@@ -44,10 +42,10 @@ constexpr std::array<std::pair<int, TerminalKey>, 26> plain_keys{{
     {KEY_DC, {key_code::delete_key}},
     {KEY_PPAGE, {key_code::page_up}},
     {KEY_NPAGE, {key_code::page_down}},
-    {KEY_BACKSPACE, {backspace}},
+    {KEY_BACKSPACE, {key_code::backspace}},
     {KEY_ENTER, {key_code::enter}},
     {KEY_B2, {key_code::keypad_centre}},
-    {KEY_BTAB, {tab, true}},
+    {KEY_BTAB, {key_code::tab, true}},
     {KEY_SR, {key_code::up, true}},
     {KEY_SF, {key_code::down, true}},
     {KEY_SLEFT, {key_code::left, true}},
@@ -88,9 +86,10 @@ std::optional<TerminalKey> function_key(int number) {
 } // namespace
 
 std::optional<TerminalKey> key_of_character(char32_t character) {
-    if (character == delete_character || character == backspace) return TerminalKey{backspace};
+    if (character == delete_character || character == key_code::backspace)
+        return TerminalKey{key_code::backspace};
     if (character == '\r' || character == line_feed) return TerminalKey{key_code::enter};
-    if (character == static_cast<char32_t>(tab)) return TerminalKey{tab};
+    if (character == static_cast<char32_t>(key_code::tab)) return TerminalKey{key_code::tab};
     if (character == static_cast<char32_t>(key_code::escape)) return TerminalKey{key_code::escape};
     if (character >= ctrl_letter_first && character <= ctrl_letter_last)
         return TerminalKey{static_cast<KeyCode>('a' + character - ctrl_letter_first), false, true};

@@ -7,17 +7,14 @@
 #include <cstring>
 
 using string_storage::conventional_compact;
-using string_storage::conventional_list;
 using string_storage::DescriptorList;
 using string_storage::freed_entry;
-using string_storage::heap;
 using string_storage::heap_compact;
 using string_storage::list_append;
 using string_storage::release_descriptor;
-using string_storage::segment;
 using string_storage::sits_at_its_list_index;
 using string_storage::sits_at_its_temp_index;
-using string_storage::temp_list;
+using string_storage::storage;
 using string_storage::write_segment_slot;
 
 namespace {
@@ -31,8 +28,9 @@ struct GrowthArea {
 };
 
 GrowthArea area_of(const StringDesc* s) {
-    if (s->in_conventional) return {conventional_list, segment.start, segment.slot_top};
-    return {heap.list, heap.block, heap.block_size};
+    if (s->in_conventional)
+        return {storage.conventional_list, storage.segment.start, storage.segment.slot_top};
+    return {storage.heap.list, storage.heap.block, storage.heap.block_size};
 }
 
 uint64_t offset_in(const GrowthArea& area, const uint8_t* text) {
@@ -41,9 +39,9 @@ uint64_t offset_in(const GrowthArea& area, const uint8_t* text) {
 
 void set_area_fill(const StringDesc* s, uint64_t fill) {
     if (s->in_conventional)
-        segment.string_fill = static_cast<uint32_t>(fill);
+        storage.segment.string_fill = static_cast<uint32_t>(fill);
     else
-        heap.fill_point = fill;
+        storage.heap.fill_point = fill;
 }
 
 void assign_fixed(StringDesc* dest, const StringDesc* src) {
@@ -59,15 +57,15 @@ bool can_steal(const StringDesc* dest, const StringDesc* src) {
 
 // dest takes over src's bytes and src's place in the list, which keeps the list in order.
 void steal(StringDesc* dest, StringDesc* src) {
-    DescriptorList& list = dest->in_conventional ? conventional_list : heap.list;
+    DescriptorList& list = dest->in_conventional ? storage.conventional_list : storage.heap.list;
     CHECK_INVARIANT(sits_at_its_list_index(list, dest));
     CHECK_INVARIANT(sits_at_its_list_index(list, src));
     CHECK_INVARIANT(sits_at_its_temp_index(src));
     list.entries[dest->list_index] = freed_entry;
     list.entries[src->list_index] = dest;
     dest->list_index = src->list_index;
-    temp_list.entries[src->temp_index] = freed_entry;
-    if (src->temp_index + 1 == temp_list.fill) --temp_list.fill;
+    storage.temp_list.entries[src->temp_index] = freed_entry;
+    if (src->temp_index + 1 == storage.temp_list.fill) --storage.temp_list.fill;
     dest->text = src->text;
     dest->length = src->length;
     release_descriptor(src);
@@ -83,19 +81,20 @@ void copy_into(StringDesc* dest, const StringDesc* src) {
 void relocate(StringDesc* dest, const StringDesc* src) {
     const uint64_t needed = static_cast<uint64_t>(src->length);
     if (dest->in_conventional) {
-        CHECK_INVARIANT(sits_at_its_list_index(conventional_list, dest));
-        conventional_list.entries[dest->list_index] = freed_entry;
-        if (uint64_t{segment.string_fill} + needed > segment.slot_top) conventional_compact(needed);
-        list_append(conventional_list, dest);
-        dest->text = segment.start + segment.string_fill;
-        segment.string_fill += static_cast<uint32_t>(needed);
+        CHECK_INVARIANT(sits_at_its_list_index(storage.conventional_list, dest));
+        storage.conventional_list.entries[dest->list_index] = freed_entry;
+        if (uint64_t{storage.segment.string_fill} + needed > storage.segment.slot_top)
+            conventional_compact(needed);
+        list_append(storage.conventional_list, dest);
+        dest->text = storage.segment.start + storage.segment.string_fill;
+        storage.segment.string_fill += static_cast<uint32_t>(needed);
     } else {
-        CHECK_INVARIANT(sits_at_its_list_index(heap.list, dest));
-        heap.list.entries[dest->list_index] = freed_entry;
-        if (heap.fill_point + needed > heap.block_size) heap_compact(needed);
-        list_append(heap.list, dest);
-        dest->text = heap.block + heap.fill_point;
-        heap.fill_point += needed;
+        CHECK_INVARIANT(sits_at_its_list_index(storage.heap.list, dest));
+        storage.heap.list.entries[dest->list_index] = freed_entry;
+        if (storage.heap.fill_point + needed > storage.heap.block_size) heap_compact(needed);
+        list_append(storage.heap.list, dest);
+        dest->text = storage.heap.block + storage.heap.fill_point;
+        storage.heap.fill_point += needed;
     }
     // Compaction may have moved src: its text is read only now.
     std::memcpy(dest->text, src->text, static_cast<std::size_t>(needed));

@@ -6,9 +6,9 @@
 #include <cstring>
 
 using string_storage::error_heap_block;
-using string_storage::heap;
 using string_storage::max_string_length;
 using string_storage::raise_out_of_memory;
+using string_storage::storage;
 
 namespace {
 

@@ -16,29 +16,29 @@ void write_u16(uint8_t* at, uint32_t value) {
 }
 
 uint32_t segment_offset_of(const uint8_t* text) {
-    return static_cast<uint32_t>(text - segment.start);
+    return static_cast<uint32_t>(text - storage.segment.start);
 }
 
 bool request_fits(uint64_t request) {
-    return uint64_t{segment.string_fill} + request <= segment.slot_top;
+    return uint64_t{storage.segment.string_fill} + request <= storage.segment.slot_top;
 }
 
 } // namespace
 
 void set_up_data_segment() {
-    segment.start = conventional_memory + data_segment_offset_in_conventional_memory;
-    segment.string_fill = data_segment_first_string_offset;
-    segment.slot_top = data_segment_size;
+    storage.segment.start = conventional_memory + data_segment_offset_in_conventional_memory;
+    storage.segment.string_fill = data_segment_first_string_offset;
+    storage.segment.slot_top = data_segment_size;
     // The reservation is a push of 8 zero bytes on the segment's stack.
-    segment.slot_top -= data_segment_zero_area_size;
-    std::memset(segment.start + segment.slot_top, 0, data_segment_zero_area_size);
+    storage.segment.slot_top -= data_segment_zero_area_size;
+    std::memset(storage.segment.start + storage.segment.slot_top, 0, data_segment_zero_area_size);
 }
 
 void conventional_compact(uint64_t request) {
-    uint8_t* cursor = segment.start + data_segment_first_string_offset;
-    segment.string_fill = data_segment_first_string_offset;
-    for (uint32_t i = 0; i < conventional_list.fill; ++i) {
-        StringDesc* s = conventional_list.entries[i];
+    uint8_t* cursor = storage.segment.start + data_segment_first_string_offset;
+    storage.segment.string_fill = data_segment_first_string_offset;
+    for (uint32_t i = 0; i < storage.conventional_list.fill; ++i) {
+        StringDesc* s = storage.conventional_list.entries[i];
         if (s == freed_entry) continue;
         if (s->text != cursor) {
             std::memmove(cursor, s->text, static_cast<std::size_t>(s->length));
@@ -46,16 +46,16 @@ void conventional_compact(uint64_t request) {
             if (s->conventional_slot) write_segment_slot(s);
         }
         cursor += s->length;
-        segment.string_fill += static_cast<uint32_t>(s->length);
+        storage.segment.string_fill += static_cast<uint32_t>(s->length);
     }
     if (!request_fits(request)) raise_out_of_memory(error_segment_strings);
 }
 
 void take_segment_slot(StringDesc* s, int32_t error) {
-    if (segment.slot_top < segment.string_fill + 4) raise_out_of_memory(error);
-    segment.slot_top -= 4;
-    s->conventional_slot = segment.start + segment.slot_top;
-    s->conventional_slot_offset = static_cast<uint16_t>(segment.slot_top);
+    if (storage.segment.slot_top < storage.segment.string_fill + 4) raise_out_of_memory(error);
+    storage.segment.slot_top -= 4;
+    s->conventional_slot = storage.segment.start + storage.segment.slot_top;
+    s->conventional_slot_offset = static_cast<uint16_t>(storage.segment.slot_top);
     write_segment_slot(s);
 }
 
@@ -66,19 +66,18 @@ void write_segment_slot(const StringDesc* s) {
 }
 
 void conventional_unlist(StringDesc* s) {
-    CHECK_INVARIANT(sits_at_its_list_index(conventional_list, s));
-    conventional_list.entries[s->list_index] = freed_entry;
-    if (s->list_index + 1 == conventional_list.fill) --conventional_list.fill;
+    CHECK_INVARIANT(sits_at_its_list_index(storage.conventional_list, s));
+    storage.conventional_list.entries[s->list_index] = freed_entry;
+    if (s->list_index + 1 == storage.conventional_list.fill) --storage.conventional_list.fill;
 }
 
 } // namespace string_storage
 
 using string_storage::conventional_compact;
-using string_storage::conventional_list;
 using string_storage::error_segment_slots;
 using string_storage::list_append;
 using string_storage::request_fits;
-using string_storage::segment;
+using string_storage::storage;
 using string_storage::take_descriptor;
 using string_storage::take_segment_slot;
 using string_storage::temp_list_append;
@@ -88,10 +87,10 @@ StringDesc* string_new_conventional(uint32_t size, bool temporary) {
     if (!request_fits(size)) conventional_compact(size);
     StringDesc* s = take_descriptor();
     s->length = static_cast<int32_t>(size);
-    s->text = segment.start + segment.string_fill;
-    segment.string_fill += size;
+    s->text = storage.segment.start + storage.segment.string_fill;
+    storage.segment.string_fill += size;
     s->in_conventional = 1;
-    list_append(conventional_list, s);
+    list_append(storage.conventional_list, s);
     if (temporary)
         temp_list_append(s);
     else
@@ -100,11 +99,11 @@ StringDesc* string_new_conventional(uint32_t size, bool temporary) {
 }
 
 uint8_t* data_segment() {
-    return segment.start;
+    return storage.segment.start;
 }
 uint32_t data_segment_string_fill() {
-    return segment.string_fill;
+    return storage.segment.string_fill;
 }
 uint32_t data_segment_slot_top() {
-    return segment.slot_top;
+    return storage.segment.slot_top;
 }

@@ -19,45 +19,49 @@ struct DescriptorBlock {
     StringDesc descriptors[descriptors_per_block];
 };
 
-DescriptorBlock* current_block = nullptr;
-uint32_t block_used = descriptors_per_block; // the first take allocates the first block
+// Module thread only, like every string operation.
+struct DescriptorPool {
+    DescriptorBlock* current_block = nullptr;
+    uint32_t block_used = descriptors_per_block; // the first take allocates the first block
 
-StringDesc** free_stack = nullptr;
-uint32_t free_stack_size = 0;
-uint32_t free_stack_capacity = 0;
+    StringDesc** free_stack = nullptr;
+    uint32_t free_stack_size = 0;
+    uint32_t free_stack_capacity = 0;
 
-StringBlockReallocate block_reallocate = std::realloc;
+    StringBlockReallocate block_reallocate = std::realloc;
+};
+DescriptorPool pool;
 
 void allocate_descriptor_block() {
     auto* block = static_cast<DescriptorBlock*>(
         string_storage::reallocate_block(nullptr, sizeof(DescriptorBlock)));
     if (!block) string_storage::raise_out_of_memory(string_storage::error_free_stack);
     std::memset(static_cast<void*>(block), 0, sizeof(DescriptorBlock));
-    block->previous = current_block;
-    current_block = block;
-    block_used = 0;
+    block->previous = pool.current_block;
+    pool.current_block = block;
+    pool.block_used = 0;
 }
 
 void grow_free_stack(uint32_t capacity) {
     auto* grown = static_cast<StringDesc**>(
-        string_storage::reallocate_block(free_stack, sizeof(StringDesc*) * capacity));
+        string_storage::reallocate_block(pool.free_stack, sizeof(StringDesc*) * capacity));
     if (!grown) string_storage::raise_out_of_memory(string_storage::error_free_stack);
-    free_stack = grown;
-    free_stack_capacity = capacity;
+    pool.free_stack = grown;
+    pool.free_stack_capacity = capacity;
 }
 
 } // namespace
 
 StringBlockReallocate set_string_block_reallocate(StringBlockReallocate function) {
-    const StringBlockReallocate previous = block_reallocate;
-    block_reallocate = function;
+    const StringBlockReallocate previous = pool.block_reallocate;
+    pool.block_reallocate = function;
     return previous;
 }
 
 namespace string_storage {
 
 void* reallocate_block(void* block, std::size_t bytes) {
-    return block_reallocate(block, bytes);
+    return pool.block_reallocate(block, bytes);
 }
 
 void raise_out_of_memory(int32_t number) {
@@ -66,18 +70,19 @@ void raise_out_of_memory(int32_t number) {
 }
 
 StringDesc* take_descriptor() {
-    if (free_stack_size > 0) {
-        StringDesc* s = free_stack[--free_stack_size];
+    if (pool.free_stack_size > 0) {
+        StringDesc* s = pool.free_stack[--pool.free_stack_size];
         *s = StringDesc{};
         return s;
     }
-    if (block_used == descriptors_per_block) allocate_descriptor_block();
-    return &current_block->descriptors[block_used++];
+    if (pool.block_used == descriptors_per_block) allocate_descriptor_block();
+    return &pool.current_block->descriptors[pool.block_used++];
 }
 
 void release_descriptor(StringDesc* s) {
-    if (free_stack_size == free_stack_capacity) grow_free_stack(free_stack_capacity * 2);
-    free_stack[free_stack_size++] = s;
+    if (pool.free_stack_size == pool.free_stack_capacity)
+        grow_free_stack(pool.free_stack_capacity * 2);
+    pool.free_stack[pool.free_stack_size++] = s;
 }
 
 void allocate_descriptor_pool() {

@@ -5,12 +5,9 @@
 
 #include <cstdio>
 
-using string_storage::conventional_list;
 using string_storage::DescriptorList;
 using string_storage::freed_entry;
-using string_storage::heap;
-using string_storage::segment;
-using string_storage::temp_list;
+using string_storage::storage;
 
 namespace {
 
@@ -52,10 +49,10 @@ bool ordered_list_holds(const DescriptorList& list, const uint8_t* base, uint64_
 }
 
 bool temp_list_holds(std::string* why) {
-    if (temp_list.fill < 1 || temp_list.entries[0] != nullptr)
+    if (storage.temp_list.fill < 1 || storage.temp_list.entries[0] != nullptr)
         return fail(why, "TempList sentinel damaged", 0);
-    for (uint32_t i = 1; i < temp_list.fill; ++i) {
-        const StringDesc* s = temp_list.entries[i];
+    for (uint32_t i = 1; i < storage.temp_list.fill; ++i) {
+        const StringDesc* s = storage.temp_list.entries[i];
         if (s == freed_entry) continue;
         if (!s->temporary || s->temp_index != i)
             return fail(why, "temp_index differs from the TempList position", i);
@@ -66,10 +63,13 @@ bool temp_list_holds(std::string* why) {
 } // namespace
 
 bool string_invariants_hold(std::string* why) {
-    if (heap.fill_point > heap.block_size) return fail(why, "heap fill point beyond the block", 0);
-    if (segment.string_fill > segment.slot_top)
+    if (storage.heap.fill_point > storage.heap.block_size)
+        return fail(why, "storage.heap fill point beyond the block", 0);
+    if (storage.segment.string_fill > storage.segment.slot_top)
         return fail(why, "DataSegment strings run into the slots", 0);
-    return ordered_list_holds(heap.list, heap.block, heap.fill_point, false, why) &&
-           ordered_list_holds(conventional_list, segment.start, segment.string_fill, true, why) &&
+    return ordered_list_holds(storage.heap.list, storage.heap.block, storage.heap.fill_point, false,
+                              why) &&
+           ordered_list_holds(storage.conventional_list, storage.segment.start,
+                              storage.segment.string_fill, true, why) &&
            temp_list_holds(why);
 }

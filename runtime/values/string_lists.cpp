@@ -49,35 +49,36 @@ void list_append(DescriptorList& list, StringDesc* s) {
 }
 
 void temp_list_append(StringDesc* s) {
-    if (temp_list.fill > temp_list.capacity) {
-        const uint64_t doubled = uint64_t{temp_list.capacity} * 2;
-        temp_list.entries = allocate_entries(temp_list.entries, doubled, error_temp_list);
-        temp_list.capacity = static_cast<uint32_t>(doubled);
+    if (storage.temp_list.fill > storage.temp_list.capacity) {
+        const uint64_t doubled = uint64_t{storage.temp_list.capacity} * 2;
+        storage.temp_list.entries =
+            allocate_entries(storage.temp_list.entries, doubled, error_temp_list);
+        storage.temp_list.capacity = static_cast<uint32_t>(doubled);
     }
-    s->temp_index = temp_list.fill;
+    s->temp_index = storage.temp_list.fill;
     s->temporary = 1;
-    temp_list.entries[temp_list.fill++] = s;
+    storage.temp_list.entries[storage.temp_list.fill++] = s;
 }
 
 void temp_list_remove(StringDesc* s) {
     CHECK_INVARIANT(sits_at_its_temp_index(s));
-    temp_list.entries[s->temp_index] = freed_entry;
+    storage.temp_list.entries[s->temp_index] = freed_entry;
     // Slot 0 is never freed_entry, so this stops there at the latest.
-    while (temp_list.entries[temp_list.fill - 1] == freed_entry)
-        --temp_list.fill;
+    while (storage.temp_list.entries[storage.temp_list.fill - 1] == freed_entry)
+        --storage.temp_list.fill;
 }
 
 void allocate_lists() {
-    set_up_list(heap.list, error_heap_list);
-    set_up_list(conventional_list, error_conventional_list);
-    set_up_list(temp_list, error_temp_list);
-    temp_list.fill = 1;
+    set_up_list(storage.heap.list, error_heap_list);
+    set_up_list(storage.conventional_list, error_conventional_list);
+    set_up_list(storage.temp_list, error_temp_list);
+    storage.temp_list.fill = 1;
 }
 
 } // namespace string_storage
 
 using string_storage::freed_entry;
-using string_storage::temp_list;
+using string_storage::storage;
 using string_storage::temp_list_append;
 
 void string_make_temporary(StringDesc* s) {
@@ -85,14 +86,14 @@ void string_make_temporary(StringDesc* s) {
 }
 
 uint32_t temp_list_fill() {
-    return temp_list.fill;
+    return storage.temp_list.fill;
 }
 
 void temp_cleanup(uint32_t base) {
     // Slot 0 is the sentinel: a base of 0 cleans down to it, never through it.
     const uint32_t floor = base > 0 ? base : 1;
-    while (temp_list.fill > floor) {
-        StringDesc* s = temp_list.entries[--temp_list.fill];
+    while (storage.temp_list.fill > floor) {
+        StringDesc* s = storage.temp_list.entries[--storage.temp_list.fill];
         if (s != freed_entry) string_free(s);
     }
 }

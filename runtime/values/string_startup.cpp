@@ -8,28 +8,32 @@
 
 namespace {
 
-bool started = false;
-StringDesc* permanent_empty = nullptr;
-StringDesc* permanent_space = nullptr;
+// Set once by string_storage_startup on the module thread.
+struct PermanentStrings {
+    bool started = false;
+    StringDesc* empty = nullptr;
+    StringDesc* space = nullptr;
+};
+PermanentStrings permanent;
 
 } // namespace
 
 void string_storage_startup() {
-    if (started) return;
-    started = true;
+    if (permanent.started) return;
+    permanent.started = true;
     string_storage::allocate_descriptor_pool();
     string_storage::allocate_lists();
     string_storage::allocate_heap();
     std::memset(conventional_memory, 0, conventional_memory_size);
     string_storage::set_up_data_segment();
-    permanent_empty = string_new_conventional(0, false);
-    permanent_space = string_new_conventional(1, false);
-    permanent_space->text[0] = ' ';
+    permanent.empty = string_new_conventional(0, false);
+    permanent.space = string_new_conventional(1, false);
+    permanent.space->text[0] = ' ';
 }
 
 StringDesc* empty_string() {
-    return permanent_empty;
+    return permanent.empty;
 }
 StringDesc* space_string() {
-    return permanent_space;
+    return permanent.space;
 }

@@ -4,6 +4,7 @@
 #include "runtime/core/control.h"
 #include "runtime/core/process_arguments.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,13 @@ namespace {
 using platform::MessageBoxAnswer;
 using platform::MessageBoxButtons;
 
+constexpr ErrorLocation main_module_line_12{12, 0, nullptr};
+
 class ErrorsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        runtime_control.pending_error = 0;
-        runtime_control.event_pending = 0;
-        runtime_control.exit_now = 0;
-        runtime_control.thread_exit_bits = 0;
+        reset_runtime_for_tests();
         set_process_arguments(1, program_arguments);
-        error_location = {12, 0, nullptr};
     }
 
     // The arguments outlive the test: later tests in this program report errors too.
@@ -70,7 +69,7 @@ TEST_F(ErrorsTest, OnlyTheFirstTrappableErrorIsKept) {
 TEST_F(ErrorsTest, AnsweringYesClearsTheErrorAndContinues) {
     MessageBoxRecorder boxes(MessageBoxAnswer::yes);
     raise_error(5);
-    report_error();
+    report_error(main_module_line_12);
 
     EXPECT_EQ(runtime_control.pending_error, 0);
     EXPECT_EQ(runtime_control.exit_now, 0);
@@ -84,9 +83,8 @@ TEST_F(ErrorsTest, AnsweringYesClearsTheErrorAndContinues) {
 
 TEST_F(ErrorsTest, ReportNamesTheIncludedFileWhenTheLineIsInOne) {
     MessageBoxRecorder boxes(MessageBoxAnswer::yes);
-    error_location = {12, 7, "lib.bi"};
     raise_error(99);
-    report_error();
+    report_error({12, 7, "lib.bi"});
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Line: 7 (in lib.bi)\nUnprintable error\nContinue?");
 }
@@ -97,7 +95,7 @@ TEST_F(ErrorsTest, ProgramPathEndingInASeparatorGivesAnEmptyName) {
     static char* arguments[] = {path, nullptr};
     set_process_arguments(1, arguments);
     raise_error(6);
-    report_error();
+    report_error(main_module_line_12);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].caption, "Unhandled Error #6 - ");
 }
@@ -106,7 +104,7 @@ TEST_F(ErrorsTest, ProgramPathEndingInASeparatorGivesAnEmptyName) {
 void answer_no_and_watch_the_module_park() {
     MessageBoxRecorder boxes(MessageBoxAnswer::no);
     raise_error(5);
-    std::thread module([] { report_error(); });
+    std::thread module([] { report_error(main_module_line_12); });
     module.detach();
     for (int waited_ms = 0; waited_ms < 5000; ++waited_ms) {
         if (runtime_control.thread_exit_bits & thread_exit_module_parked) {
@@ -129,7 +127,7 @@ TEST_F(ErrorsTest, CriticalErrorShowsAnOkBoxWithoutContinueAndEnds) {
         {
             MessageBoxRecorder boxes;
             raise_error(300);
-            report_error();
+            report_error(main_module_line_12);
         },
         ::testing::ExitedWithCode(0),
         "message box \\[Critical Error #300 - calc.exe\\] \\[Line: 12 \\(in main module\\)\n"

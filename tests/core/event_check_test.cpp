@@ -9,6 +9,7 @@
 #include "runtime/input/key_pipeline.h"
 #include "runtime/input/key_traps.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ namespace {
 
 class EventCheckTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        runtime_control.event_pending = 0;
-        runtime_control.pending_error = 0;
-        runtime_control.suspend_requested = 0;
-        runtime_control.stop_requested = 0;
-        runtime_control.thread_exit_bits = 0;
-        event_checks_suppressed = 0;
-    }
+    void SetUp() override { reset_runtime_for_tests(); }
 };
 
 TEST_F(EventCheckTest, SuppressedChecksLeaveEverythingAsItWas) {
@@ -96,7 +90,7 @@ void record_dispatch(int32_t handler_id, int64_t handler_argument) {
 
 TEST_F(EventCheckTest, ADueTimerRunsItsHandlerOnceAndOnlyOutsideAnErrorHandler) {
     initialise_base_timer();
-    TimerRecord& timer = timer_table[0];
+    TimerRecord& timer = timer_table.records[0];
     timer.handler_id = 4;
     timer.handler_argument = 77;
     timer.state = 1;
@@ -122,7 +116,7 @@ TEST_F(EventCheckTest, ADueTimerRunsItsHandlerOnceAndOnlyOutsideAnErrorHandler) 
 }
 
 TEST_F(EventCheckTest, EveryPendingPressOfAKeyTrapIsDispatchedAndATimerEndsAKeyWait) {
-    KeyTrap& trap = key_traps[15];
+    KeyTrap& trap = key_traps.rows[15];
     trap.handler_id = 9;
     trap.handler_argument = -1;
     trap.state = 1;

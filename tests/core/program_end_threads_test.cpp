@@ -108,10 +108,10 @@ TEST(ProgramEndThreadsDeathTest, CloseRequestDuringTheKeyWaitEndsWithStatus0) {
 TEST(ProgramEndThreadsDeathTest, ImmediateExitTellsTheDebuggerAndLeavesTheScreenAsItWas) {
     EXPECT_EXIT(run([] {
                     print_on_screen("kept");
-                    debug_line = 12;
-                    debugger_client = [](VariableTable, VariableTable) {
-                        std::fprintf(stderr, "hook line=%d row 1=[%s] last=[%s]\n", debug_line,
-                                     page_row(write_page(), 1).c_str(),
+                    debug_cells.line = 12;
+                    debug_cells.client = [](VariableTable, VariableTable) {
+                        std::fprintf(stderr, "hook line=%d row 1=[%s] last=[%s]\n",
+                                     debug_cells.line, page_row(write_page(), 1).c_str(),
                                      page_row(write_page(), last_row).c_str());
                     };
                     exit_program(nullptr, nullptr);

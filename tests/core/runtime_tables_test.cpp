@@ -8,18 +8,19 @@ namespace {
 
 TEST(RuntimeTables, SixTablesWithOnlyTheHardwareImageListLockedAndAnEmptyFirstMouseQueue) {
     create_runtime_tables();
-    HandleTable* const tables[] = {mouse_queue_table,    special_handle_table,
-                                   stream_table,         connection_table,
-                                   hardware_image_table, hardware_image_command_table};
+    HandleTable* const tables[] = {
+        runtime_tables.mouse_queues,    runtime_tables.special_handles,
+        runtime_tables.streams,         runtime_tables.connections,
+        runtime_tables.hardware_images, runtime_tables.hardware_image_commands};
     for (HandleTable* table : tables) {
         ASSERT_NE(table, nullptr);
-        EXPECT_EQ(table->add_lock.has_value(), table == hardware_image_table);
-        EXPECT_EQ(table->free_lock.has_value(), table == hardware_image_table);
-        EXPECT_EQ(table->highest_row.load(), table == mouse_queue_table ? 1 : 0);
+        EXPECT_EQ(table->add_lock.has_value(), table == runtime_tables.hardware_images);
+        EXPECT_EQ(table->free_lock.has_value(), table == runtime_tables.hardware_images);
+        EXPECT_EQ(table->highest_row.load(), table == runtime_tables.mouse_queues ? 1 : 0);
     }
-    EXPECT_EQ(window_mouse_queue, 1);
-    EXPECT_EQ(default_mouse_queue, 1);
-    const auto* queue = static_cast<const MouseQueue*>(table_get(mouse_queue_table, 1));
+    EXPECT_EQ(runtime_tables.window_mouse_queue, 1);
+    EXPECT_EQ(runtime_tables.default_mouse_queue, 1);
+    const auto* queue = static_cast<const MouseQueue*>(table_get(runtime_tables.mouse_queues, 1));
     ASSERT_NE(queue, nullptr);
     EXPECT_EQ(queue->capacity, 65535);
     int64_t non_zero_events = 0;
@@ -32,7 +33,7 @@ TEST(RuntimeTables, SixTablesWithOnlyTheHardwareImageListLockedAndAnEmptyFirstMo
 
 TEST(DeviceTable, KeyboardAndMouseFillRowsOneAndTwoWithTwoZeroedStates) {
     fill_device_table();
-    EXPECT_EQ(device_count, 2);
+    EXPECT_EQ(devices.count, 2);
     const struct {
         int32_t kind;
         const char* capabilities;
@@ -44,7 +45,7 @@ TEST(DeviceTable, KeyboardAndMouseFillRowsOneAndTwoWithTwoZeroedStates) {
         {3, "[MOUSE][BUTTON][AXIS][WHEEL]", 3, 2, 3, "Mouse", 32},
     };
     for (std::size_t row = 1; row <= 2; ++row) {
-        const DeviceRecord& device = device_table[row];
+        const DeviceRecord& device = devices.rows[row];
         const auto& e = expected[row - 1];
         EXPECT_EQ(device.in_use, 1);
         EXPECT_EQ(device.kind, e.kind);
@@ -58,9 +59,9 @@ TEST(DeviceTable, KeyboardAndMouseFillRowsOneAndTwoWithTwoZeroedStates) {
         for (int32_t byte = 0; byte < 2 * e.state_bytes; ++byte)
             ASSERT_EQ(device.history[static_cast<std::size_t>(byte)], 0) << row << " " << byte;
     }
-    EXPECT_EQ(device_table[0].in_use, 0);
-    EXPECT_EQ(device_table[3].in_use, 0);
-    EXPECT_EQ(device_table.size(), 1001u);
+    EXPECT_EQ(devices.rows[0].in_use, 0);
+    EXPECT_EQ(devices.rows[3].in_use, 0);
+    EXPECT_EQ(devices.rows.size(), 1001u);
 }
 
 } // namespace

@@ -70,9 +70,9 @@ void report_start_up_and_end() {
     const auto executable = platform::executable_path();
     const bool in_executable_directory =
         executable && platform::current_directory() == executable_directory(*executable);
-    const auto* queue = static_cast<const MouseQueue*>(table_get(mouse_queue_table, 1));
+    const auto* queue = static_cast<const MouseQueue*>(table_get(runtime_tables.mouse_queues, 1));
     std::fprintf(stderr, "text=[%s] devices=%d queue=%lld in_exe_dir=%d start_dir_kept=%d\n",
-                 std::string(text_of(command_line_text())).c_str(), device_count,
+                 std::string(text_of(command_line_text())).c_str(), devices.count,
                  static_cast<long long>(queue ? queue->capacity : 0), in_executable_directory,
                  directory_before_start == text_of(start_directory()));
     end_program();
@@ -91,7 +91,7 @@ void report_first_screen_and_end() {
                  "%dx%d shown=%d cell=%04x blank_rows=%zu untouched=%d bios=%02x,%02x f1=%d\n",
                  page.width, page.height, display_page_record() == &page, cells[0], blank_rows,
                  startup_screen_untouched, conventional_memory[0x41A], conventional_memory[0x41C],
-                 key_traps[1].key_code.load());
+                 key_traps.rows[1].key_code.load());
     end_program();
 }
 

@@ -25,15 +25,15 @@ namespace {
 using platform::MessageBoxAnswer;
 
 std::vector<int32_t> ran;                // lines of the statements that ran, in order
-std::vector<int32_t> hooked;             // debug_line at every hook call
+std::vector<int32_t> hooked;             // debug_cells.line at every hook call
 std::map<int32_t, int32_t> jump_at_line; // the fake debugger's answer per reported line
 
 void fake_debugger(VariableTable, VariableTable) {
-    hooked.push_back(debug_line);
-    const auto answer = jump_at_line.find(debug_line);
-    debug_jump = 0;
+    hooked.push_back(debug_cells.line);
+    const auto answer = jump_at_line.find(debug_cells.line);
+    debug_cells.jump = 0;
     if (answer != jump_at_line.end()) {
-        debug_jump = answer->second;
+        debug_cells.jump = answer->second;
         jump_at_line.erase(answer); // answer once, as a user would
     }
 }
@@ -57,12 +57,12 @@ class StatementFrameTest : public ::testing::Test {
         ran.clear();
         hooked.clear();
         jump_at_line.clear();
-        debug_jump = 0;
+        debug_cells.jump = 0;
         runtime_control.event_pending = 0;
         runtime_control.pending_error = 0;
-        debugger_client = fake_debugger;
+        debug_cells.client = fake_debugger;
     }
-    void TearDown() override { debugger_client = nullptr; }
+    void TearDown() override { debug_cells.client = nullptr; }
 
     ModuleProgram program(std::span<const Statement> statements) {
         return {statements, nullptr, nullptr};
@@ -197,7 +197,7 @@ void stop_at_next_statement_boundary() {
          }},
         {61, false, true, [] { return record(61); }},
     };
-    debugger_client = fake_debugger;
+    debug_cells.client = fake_debugger;
     std::thread module([] {
         run_statements({program_asked_to_stop, nullptr, nullptr});
         std::_Exit(5); // the frame must never return from a stop

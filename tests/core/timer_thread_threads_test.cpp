@@ -18,10 +18,10 @@ void wait_until(Condition condition) {
 
 TEST(TimerThreadThreads, FiresTimersAnswersPauseAndEndsOnStop) {
     TimerRecord timers[2];
-    TimerRecord* saved_table = timer_table;
-    const int32_t saved_count = timer_count;
-    timer_table = timers;
-    timer_count = 2;
+    TimerRecord* saved_table = timer_table.records;
+    const int32_t saved_count = timer_table.count;
+    timer_table.records = timers;
+    timer_table.count = 2;
     initialise_base_timer();
     timers[1].in_use = 1;
     timers[1].handler_id = 1;
@@ -55,8 +55,8 @@ TEST(TimerThreadThreads, FiresTimersAnswersPauseAndEndsOnStop) {
     runtime_control.stop_requested = 0;
     runtime_control.thread_exit_bits = 0;
     runtime_control.event_pending = 0;
-    timer_table = saved_table;
-    timer_count = saved_count;
+    timer_table.records = saved_table;
+    timer_table.count = saved_count;
 }
 
 } // namespace

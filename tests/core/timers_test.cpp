@@ -19,17 +19,17 @@ struct TimerSetUp {
 class TimersTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_table = timer_table;
-        saved_count = timer_count;
-        timer_table = timers;
-        timer_count = 3;
+        saved_table = timer_table.records;
+        saved_count = timer_table.count;
+        timer_table.records = timers;
+        timer_table.count = 3;
         initialise_base_timer();
         runtime_control.event_pending = 0;
         runtime_control.timer_pause.release();
     }
     void TearDown() override {
-        timer_table = saved_table;
-        timer_count = saved_count;
+        timer_table.records = saved_table;
+        timer_table.count = saved_count;
         runtime_control.event_pending = 0;
         runtime_control.timer_pause.release();
     }
@@ -112,7 +112,7 @@ TEST_F(TimersTest, ScanSkipsTimersThatAreUnusedWithoutHandlerOffOrPending) {
 TEST_F(TimersTest, PauseRequestAbandonsTheScanAfterTheCurrentTimer) {
     set_timer(1, {.last = 1.0});
     set_timer(2, {.last = 1.0});
-    timer_count = 3;
+    timer_table.count = 3;
     runtime_control.timer_pause.request();
     EXPECT_FALSE(scan_timers(1.6));
     EXPECT_EQ(timers[1].pending.load(), 0);

@@ -128,10 +128,10 @@ void statement_frame_client(VariableTable global_var_table, VariableTable local_
 TEST_F(DebuggerCommandsThreads, SetNextLineAndSkipLinesThroughTheStatementFrame) {
     ran_lines.clear();
     statement_frame_state = &state;
-    debugger_client = statement_frame_client;
+    debug_cells.client = statement_frame_client;
     program = std::thread([this] {
         run_statements({statements, variables->table(), nullptr});
-        debug_line = 0;
+        debug_cells.line = 0;
         debugger_hook(variables->table(), nullptr);
     });
     auto peer = listener.accept();
@@ -150,7 +150,7 @@ TEST_F(DebuggerCommandsThreads, SetNextLineAndSkipLinesThroughTheStatementFrame)
     command(peer, "run");
     expect_bodies(peer, end_messages());
     finish();
-    debugger_client = nullptr;
+    debug_cells.client = nullptr;
     // 10 ran for the step; 11, 10 and 14 were jumped to before they ran; 12 is skipped.
     EXPECT_EQ(ran_lines, (std::vector<int32_t>{10, 11, 13, 14}));
 }
@@ -165,8 +165,8 @@ TEST_F(DebuggerCommandsThreads, EventsCallStackAndRepeatedLines) {
                        {-1},
                        {-2, 1,
                         [&] {
-                            debug_proc_key = key;
-                            debug_proc_label = label;
+                            debug_cells.proc_key = key;
+                            debug_cells.proc_label = label;
                         }},
                        {20, 1},
                        {0}});
@@ -187,7 +187,7 @@ TEST_F(DebuggerCommandsThreads, EventsCallStackAndRepeatedLines) {
     command(peer, "run");
     expect_bodies(peer, end_messages());
     finish();
-    debug_proc_key = debug_proc_label = nullptr;
+    debug_cells.proc_key = debug_cells.proc_label = nullptr;
 }
 
 TEST_F(DebuggerCommandsThreads, VariablesAreReadAndWrittenWhileStopped) {

@@ -186,8 +186,8 @@ TEST_P(DebuggerFuzz, RequestsNeverReachPastTheirVariables) {
     Random random(GetParam());
     HeapVariables variables;
     DebuggerState state;
-    debug_line = 20;
-    debug_level = 1;
+    debug_cells.line = 20;
+    debug_cells.level = 1;
     std::size_t reads = 0;
     for (int iteration = 0; iteration < iterations; ++iteration) {
         const RequestFields fields = random_request(random, variables.count());

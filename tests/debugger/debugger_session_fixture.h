@@ -43,9 +43,8 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
         variables->percentage_value = 12.5f;
         variables->set_key_text("AB");
         runtime_control.window_created = 1;
-        runtime_control.stop_requested = 0;
         runtime_control.timer_pause.release();
-        debug_line = debug_level = debug_jump = 0;
+        debug_cells.line = debug_cells.level = debug_cells.jump = 0;
         setenv("VELKDEBUGPORT", std::to_string(listener.port()).c_str(), 1);
         set_process_arguments(2, program_arguments);
         // Stands for the timer thread's side of the timer_pause handshake.
@@ -62,21 +61,19 @@ class DebuggerSession : public tcp_test::TcpLayerTest {
         timer_stand_in.join();
         unsetenv("VELKDEBUGPORT");
         set_process_arguments(0, nullptr);
-        runtime_control.stop_requested = 0;
-        event_checks_suppressed = 0;
-        TcpLayerTest::TearDown();
+        TcpLayerTest::TearDown(); // which resets the runtime's shared state
     }
 
-    // Runs the calls on a thread standing for the module thread; jumps[i] is debug_jump after
+    // Runs the calls on a thread standing for the module thread; jumps[i] is debug_cells.jump after
     // call i. Read the results only after finish().
     void run_program(std::vector<HookCall> calls) {
         program = std::thread([this, calls = std::move(calls)] {
             for (const HookCall& call : calls) {
                 if (call.before) call.before();
-                debug_level = call.level;
-                debug_line = call.line;
+                debug_cells.level = call.level;
+                debug_cells.line = call.line;
                 run_debugger_hook(state, variables->table(), nullptr);
-                jumps.push_back(debug_jump);
+                jumps.push_back(debug_cells.jump);
             }
         });
     }

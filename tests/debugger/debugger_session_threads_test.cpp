@@ -80,11 +80,11 @@ TEST_F(DebuggerSessionThreads, NoPortMeansNoConnection) {
             unsetenv("VELKDEBUGPORT");
         else
             setenv("VELKDEBUGPORT", port, 1);
-        debug_line = 12;
+        debug_cells.line = 12;
         run_debugger_hook(state, variables->table(), nullptr);
         EXPECT_TRUE(state.disabled);
         EXPECT_EQ(state.connection, 0);
-        EXPECT_EQ(debug_level, 0);
+        EXPECT_EQ(debug_cells.level, 0);
     }
 }
 
@@ -174,8 +174,8 @@ TEST_F(DebuggerSessionThreads, DebuggerThatStopsReadingIsGivenUpWhileStopped) {
     const StringDesc* label = string_permanent_copy(std::string(8000, 'x'));
     std::vector<HookCall> calls = lines({12});
     calls.push_back({-2, 0, [&] {
-                         debug_proc_key = key;
-                         debug_proc_label = label;
+                         debug_cells.proc_key = key;
+                         debug_cells.proc_label = label;
                      }});
     for (int32_t level = 1; level < 1000; ++level)
         calls.push_back({-2, level});
@@ -189,7 +189,7 @@ TEST_F(DebuggerSessionThreads, DebuggerThatStopsReadingIsGivenUpWhileStopped) {
     EXPECT_TRUE(state.disabled);
     EXPECT_EQ(jumps.size(), calls.size());
     EXPECT_TRUE(runtime_control.timer_pause.idle());
-    debug_proc_key = debug_proc_label = nullptr;
+    debug_cells.proc_key = debug_cells.proc_label = nullptr;
 }
 
 TEST_F(DebuggerSessionThreads, FreeLetsTheProgramRunOnWithoutDebugger) {

@@ -19,7 +19,7 @@ class DebuggerVariables : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { string_storage_startup(); }
     void SetUp() override {
-        debug_line = 50;
+        debug_cells.line = 50;
         variables.percentage_value = 12.5f;
         variables.amount_value = 200.0f;
         variables.set_key_text("AB");

@@ -16,8 +16,8 @@ class DebuggerWatchpoints : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { string_storage_startup(); }
     void SetUp() override {
-        debug_line = 10;
-        debug_level = 1;
+        debug_cells.line = 10;
+        debug_cells.level = 1;
     }
 
     static RequestFields watch_on_percentage(std::string condition) {

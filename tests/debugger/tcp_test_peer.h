@@ -5,6 +5,7 @@
 #include "platform/sockets.h"
 #include "runtime/core/control.h"
 #include "runtime/core/runtime_tables.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -133,9 +134,9 @@ class TcpLayerTest : public ::testing::Test {
         static const bool tables_made = (create_runtime_tables(), true);
         (void)tables_made;
     }
-    void SetUp() override { clear_error(); }
+    void SetUp() override { reset_runtime_for_tests(); }
     void TearDown() override {
-        clear_error();
+        reset_runtime_for_tests();
         release_debugger_connection();
         close_all_handles();
     }

@@ -19,14 +19,9 @@ class FramePage : public StartupScreen {
             slot.state = frame_slot_free;
             slot.order = 0;
         }
-        runtime_control.frame_compare_valid = 0;
-        runtime_control.auto_display = AutoDisplay::on;
-        runtime_control.blink_mode = BlinkMode::blink;
-        runtime_control.console_only = 0;
         frame_counter = 0;
         blink_phase = 0;
         software_layer_order = 1;
-        force_full_frame = 0;
     }
 
     static ImageRecord& shown_page() { return *display_page_record(); }

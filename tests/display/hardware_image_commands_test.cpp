@@ -17,7 +17,7 @@ class HardwareImageCommandsTest : public ::testing::Test {
     void SetUp() override {
         begin_hardware_image_commands();
         // An 8 x 4 image in a 16 x 8 texture (padded), as the window thread would have made it.
-        image_ = table_add(hardware_image_table);
+        image_ = table_add(runtime_tables.hardware_images);
         HardwareImage& image = *hardware_image(image_);
         image = {};
         image.width = 8;
@@ -28,7 +28,7 @@ class HardwareImageCommandsTest : public ::testing::Test {
     }
     void TearDown() override {
         begin_hardware_image_commands();
-        table_free(hardware_image_table, image_);
+        table_free(runtime_tables.hardware_images, image_);
     }
     HardwareImageCommand command(int32_t layer, int16_t dest_x) const {
         return {.image = image_,
@@ -77,7 +77,7 @@ TEST_F(HardwareImageCommandsTest, ANewGroupFreesTheOldCommands) {
     record_hardware_image_command(command(hardware_layer, 0));
     const int64_t first = hardware_command_group.first;
     begin_hardware_image_commands();
-    EXPECT_EQ(table_get(hardware_image_command_table, first), nullptr);
+    EXPECT_EQ(table_get(runtime_tables.hardware_image_commands, first), nullptr);
     EXPECT_TRUE(hardware_image_placements(hardware_layer, rect_).empty());
 }
 
@@ -95,9 +95,9 @@ TEST_F(HardwareImageCommandsTest, ABrokenListShowsItsAlert) {
     // The second command's row freed behind the list's back: the walk stops there.
     const int64_t second =
         static_cast<HardwareImageCommand*>(
-            table_get(hardware_image_command_table, hardware_command_group.first))
+            table_get(runtime_tables.hardware_image_commands, hardware_command_group.first))
             ->next;
-    table_free(hardware_image_command_table, second);
+    table_free(runtime_tables.hardware_image_commands, second);
     EXPECT_EQ(lefts(hardware_image_placements(hardware_layer, rect_)), std::vector<float>{100});
 
     ASSERT_EQ(recorder.boxes().size(), 2u);

@@ -4,6 +4,7 @@
 #include "runtime/core/control.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/window_state.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,9 @@ namespace {
 
 class RendererServicesTest : public ::testing::Test {
   protected:
-    void SetUp() override { runtime_control.pending_error = 0; }
+    void SetUp() override { reset_runtime_for_tests(); }
     void TearDown() override {
-        runtime_control.pending_error = 0;
-        runtime_control.event_pending = 0;
+        reset_runtime_for_tests();
         window_state.redisplay_rate = 60.0;
         set_display_order(software_layer, hardware_layer, gl_layer, hardware1_layer);
     }

@@ -35,7 +35,7 @@ TEST(ScanCodes, EvdevKeycodesBecomePcScanCodesWithTheExtendedKeysAbove255) {
 
 TEST(WindowKeyHook, KeyMessagesMoveTheKeyboardDevicesButtons) {
     fill_device_table();
-    const DeviceRecord& keyboard = device_table[1];
+    const DeviceRecord& keyboard = devices.rows[1];
     window_key_hook(true, 0x1E);
     window_key_hook(true, 0x11D);
     EXPECT_TRUE(device_button_down(keyboard, 0x1E));
@@ -46,7 +46,7 @@ TEST(WindowKeyHook, KeyMessagesMoveTheKeyboardDevicesButtons) {
     EXPECT_TRUE(device_button_down(keyboard, 0x11D));
     window_key_hook(true, 512); // beyond the device: ignored
     window_key_hook(true, -1);
-    const DeviceRecord& mouse = device_table[2];
+    const DeviceRecord& mouse = devices.rows[2];
     EXPECT_EQ(device_axis(mouse, 0), 0.0f) << "the mouse's state is apart";
 }
 

@@ -39,11 +39,12 @@ class WindowMouseTest : public ::testing::Test {
 
     static std::vector<Message> taken_messages() {
         std::vector<Message> messages;
-        while (const std::optional<MouseEvent> e = mouse_queue_take(window_mouse_queue))
+        while (const std::optional<MouseEvent> e =
+                   mouse_queue_take(runtime_tables.window_mouse_queue))
             messages.push_back({e->x, e->y, e->buttons, e->button, e->action});
         return messages;
     }
-    static DeviceRecord& mouse() { return device_table[2]; }
+    static DeviceRecord& mouse() { return devices.rows[2]; }
 };
 
 TEST_F(WindowMouseTest, ButtonsAreNumberedFromOneAndTheWheelStepsAreButtonsFourAndFive) {

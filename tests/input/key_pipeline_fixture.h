@@ -12,6 +12,7 @@
 #include "runtime/input/port60_buffer.h"
 #include "runtime/input/trapped_keys.h"
 #include "runtime/values/string_startup.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -22,56 +23,7 @@ class KeyPipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         string_storage_startup(); // once per process: zeroes conventional memory first
-        runtime_control.exit_now = 0;
-        runtime_control.suspend_requested = 0;
-        runtime_control.close_requests = 0;
-        runtime_control.exit_blocking = 0;
-        runtime_control.event_pending = 0;
-        runtime_control.pending_error = 0;
-        fullscreen_mode = 0;
-        fullscreen_request = -1;
-        fullscreen_smooth = 0;
-        fullscreen_allowed = 0;
-        fullscreen_smooth_rule = 0;
-        force_full_frame = 0;
-        // Whatever an earlier test held or trapped (the codes these tests use) is let go,
-        // without going through key_up.
-        for (KeyCode code = 1; code <= 255; ++code)
-            release_quietly(code);
-        for (KeyCode code = 0x100; code <= 0xFF00; code += 0x100)
-            release_quietly(code);
-        for (KeyCode code = 0x3B00; code <= 0x3C00; ++code)
-            release_quietly(code);
-        for (KeyCode code = 1000; code < 1200; ++code)
-            release_quietly(code);
-        release_quietly(5000);
-        for (KeyCode code = 100000; code <= 100400; ++code)
-            release_quietly(code);
-        for (KeyCode code = 200000; code <= 200013; ++code)
-            release_quietly(code);
-        for (KeyTrap& trap : key_traps) {
-            trap.handler_id = 0;
-            trap.handler_argument = 0;
-            trap.state = 0;
-            trap.pending = 0;
-            trap.key_code = 0;
-            trap.alt_key_code = 0;
-            trap.scan_code = 0;
-            trap.shift_flags = 0;
-            trap.soft_key_text = nullptr;
-        }
-        set_default_trap_keys();
-        bios_keyboard_buffer_reset();
-        key_hit_queue_clear();
-        port60_clear();
-        refresh_keyboard_flags();
-        key_seen = 0;
-    }
-
-    static void release_quietly(KeyCode code) {
-        unhold_key(code);
-        while (trapped_keys_remove(code)) {
-        }
+        reset_runtime_for_tests();
     }
 
     static void press(std::initializer_list<KeyCode> codes) {

@@ -304,7 +304,7 @@ TEST_F(KeyPipelineTest, CtrlNumLockIsThePauseKey) {
 
 // What the renderer does with a request: carries it out and clears it.
 void carry_out_fullscreen_request() {
-    if (fullscreen_request >= 0) fullscreen_mode = fullscreen_request.exchange(-1);
+    if (fullscreen.request >= 0) fullscreen.mode = fullscreen.request.exchange(-1);
 }
 
 struct ShownState {
@@ -323,8 +323,8 @@ std::vector<ShownState> press_alt_enter(int times, bool renderer_runs) {
         EXPECT_EQ(force_full_frame, 1);
         if (renderer_runs) carry_out_fullscreen_request();
         const int32_t mode =
-            fullscreen_request >= 0 ? fullscreen_request.load() : fullscreen_mode.load();
-        shown.push_back({mode, fullscreen_smooth});
+            fullscreen.request >= 0 ? fullscreen.request.load() : fullscreen.mode.load();
+        shown.push_back({mode, fullscreen.smooth});
     }
     key_up(kc::left_alt);
     return shown;
@@ -336,7 +336,7 @@ TEST_F(KeyPipelineTest, AltEnterCyclesThroughTheFiveDisplayStates) {
         SetUp();
         EXPECT_EQ(press_alt_enter(5, renderer_runs), cycle) << renderer_runs;
         carry_out_fullscreen_request();
-        EXPECT_EQ(fullscreen_mode, 0) << "back to windowed, renderer ran: " << renderer_runs;
+        EXPECT_EQ(fullscreen.mode, 0) << "back to windowed, renderer ran: " << renderer_runs;
         EXPECT_TRUE(all_bios_keys().empty());
     }
 }
@@ -353,22 +353,22 @@ TEST_F(KeyPipelineTest, AltEnterSkipsStatesTheRulesForbid) {
     };
     for (const auto& c : cases) {
         SetUp();
-        fullscreen_allowed = c.allowed;
-        fullscreen_smooth_rule = c.smooth_rule;
+        fullscreen.allowed = c.allowed;
+        fullscreen.smooth_rule = c.smooth_rule;
         EXPECT_EQ(press_alt_enter(3, true), c.states) << c.allowed << " " << c.smooth_rule;
     }
 }
 
 TEST_F(KeyPipelineTest, AltEnterIsAnOrdinaryKeyWhileTheFullScreenKeyIsDisabled) {
-    fullscreen_allowed = -1;
+    fullscreen.allowed = -1;
     press({kc::left_alt, 13});
-    EXPECT_EQ(fullscreen_request, -1);
+    EXPECT_EQ(fullscreen.request, -1);
     EXPECT_EQ(force_full_frame, 0);
     EXPECT_EQ(all_key_hit_codes(), (std::vector<KeyCode>{kc::left_alt, 13}));
 }
 
 TEST_F(KeyPipelineTest, ATrappedKeyCountsPressesAndSwallowsItsRelease) {
-    KeyTrap& f1 = key_traps[1];
+    KeyTrap& f1 = key_traps.rows[1];
     f1.handler_id = 7;
     f1.state = 1;
     press({kc::f1, kc::f1}); // a press and its repeat: one release to swallow
@@ -388,19 +388,19 @@ TEST_F(KeyPipelineTest, ATrappedKeyCountsPressesAndSwallowsItsRelease) {
 }
 
 TEST_F(KeyPipelineTest, AKeyTrapFiresOnlyWithAHandlerAndAState) {
-    key_traps[11].handler_id = 3; // Up, state 0 (off)
+    key_traps.rows[11].handler_id = 3; // Up, state 0 (off)
     key_down(kc::up);
-    EXPECT_EQ(key_traps[11].pending, 0);
-    key_traps[11].state = 1;
+    EXPECT_EQ(key_traps.rows[11].pending, 0);
+    key_traps.rows[11].state = 1;
     key_down(100264); // keypad 8, the row's alternative key
-    EXPECT_EQ(key_traps[11].pending, 1);
+    EXPECT_EQ(key_traps.rows[11].pending, 1);
     key_down(200008); // keypad 8 as Up queues as Up
-    EXPECT_EQ(key_traps[11].pending, 2);
+    EXPECT_EQ(key_traps.rows[11].pending, 2);
     EXPECT_EQ(all_key_hit_codes(), (std::vector<KeyCode>{kc::up}));
 }
 
 TEST_F(KeyPipelineTest, UserDefinedKeysMatchScanCodeAndModifiers) {
-    KeyTrap& row = key_traps[15];
+    KeyTrap& row = key_traps.rows[15];
     row.handler_id = 1;
     row.state = 1;
     const struct {
@@ -441,14 +441,14 @@ TEST_F(KeyPipelineTest, TrappedKeysBeyond256AreNotListed) {
     // Every extended code 0x3B00-0x3BFF has the scan code of F1, so one user-defined row
     // traps 256 different codes; a second row traps one more.
     for (std::size_t row : {15u, 16u}) {
-        key_traps[row].handler_id = 1;
-        key_traps[row].state = 1;
-        key_traps[row].scan_code = row == 15 ? 0x3B : 0x3C;
+        key_traps.rows[row].handler_id = 1;
+        key_traps.rows[row].state = 1;
+        key_traps.rows[row].scan_code = row == 15 ? 0x3B : 0x3C;
     }
     for (KeyCode code = 0x3B00; code <= 0x3C00; ++code)
         key_down(code);
-    EXPECT_EQ(key_traps[15].pending, 0); // 256 presses, counted in a byte
-    EXPECT_EQ(key_traps[16].pending, 1);
+    EXPECT_EQ(key_traps.rows[15].pending, 0); // 256 presses, counted in a byte
+    EXPECT_EQ(key_traps.rows[16].pending, 1);
     for (KeyCode code = 0x3B00; code <= 0x3C00; ++code)
         key_up(code);
     EXPECT_EQ(all_key_hit_codes(), (std::vector<KeyCode>{-0x3C00}));
@@ -459,7 +459,7 @@ class SoftKeyTest : public KeyPipelineTest {
   protected:
     void set_soft_key(std::size_t row, const char* text) {
         std::memcpy(storage_[row], text, std::strlen(text));
-        key_traps[row].soft_key_text =
+        key_traps.rows[row].soft_key_text =
             string_new_fixed(storage_[row], static_cast<uint32_t>(std::strlen(text)), false);
     }
     static std::string typed_text() {
@@ -484,25 +484,25 @@ TEST_F(SoftKeyTest, ASoftKeyTypesItsTextAndSwallowsItsOwnPressAndRelease) {
 
 TEST_F(SoftKeyTest, ATrapOnTheSameKeyComesFirstAndTrapsAreNotFiredByTheText) {
     set_soft_key(2, "x");
-    key_traps[2].handler_id = 1;
-    key_traps[2].state = 1;
+    key_traps.rows[2].handler_id = 1;
+    key_traps.rows[2].state = 1;
     key_down(0x3C00); // F2: the trap wins
-    EXPECT_EQ(key_traps[2].pending, 1);
+    EXPECT_EQ(key_traps.rows[2].pending, 1);
     EXPECT_EQ(typed_text(), "");
     key_up(0x3C00);
 
-    key_traps[3].soft_key_text = key_traps[2].soft_key_text.load();
-    key_traps[20].handler_id = 1;
-    key_traps[20].state = 1;
-    key_traps[20].key_code = 'x';
+    key_traps.rows[3].soft_key_text = key_traps.rows[2].soft_key_text.load();
+    key_traps.rows[20].handler_id = 1;
+    key_traps.rows[20].state = 1;
+    key_traps.rows[20].key_code = 'x';
     key_down(0x3D00); // F3 types x, which would fire row 20 if typed by hand
     EXPECT_EQ(typed_text(), "x");
-    EXPECT_EQ(key_traps[20].pending, 0);
+    EXPECT_EQ(key_traps.rows[20].pending, 0);
 }
 
 TEST_F(SoftKeyTest, ATextHoldingItsOwnKeyIsTypedOnce) {
     set_soft_key(25, "ab");
-    key_traps[25].key_code = 'a';
+    key_traps.rows[25].key_code = 'a';
     key_down('a');
     EXPECT_EQ(typed_text(), "ab");
     key_up('a');

@@ -72,9 +72,9 @@ TEST_F(KeyReadingTest, EnterReadsAsPressThenReleaseThenZero) {
     key_up(13);
     EXPECT_EQ(read_key_hit(), 13);
     EXPECT_EQ(read_key_hit(), -13);
-    EXPECT_EQ(last_key_hit, -13);
+    EXPECT_EQ(last_key_hit(), -13);
     EXPECT_EQ(read_key_hit(), 0);
-    EXPECT_EQ(last_key_hit, -13);
+    EXPECT_EQ(last_key_hit(), -13);
 }
 
 TEST_F(KeyReadingTest, TheKeyHitQueueKeepsTheNewest8191Entries) {

@@ -16,25 +16,15 @@
 class LineInputTest : public StartupScreen {
   protected:
     void SetUp() override {
-        StartupScreen::SetUp();
-        bios_keyboard_buffer_reset();
-        runtime_control.stop_requested = 0;
-        runtime_control.auto_display = AutoDisplay::on;
-        input_type_table.fill(0);
-        input_target_table.fill(nullptr);
+        StartupScreen::SetUp(); // which resets the runtime's shared state
     }
 
-    void TearDown() override {
-        runtime_control.stop_requested = 0;
-        runtime_control.auto_display = AutoDisplay::on;
-        runtime_control.display_thread_started = 0;
-        StartupScreen::TearDown();
-    }
+    void TearDown() override { StartupScreen::TearDown(); }
 
     // The calculator's case: one single-precision target.
     static void target_single(float* value) {
-        input_type_table[1] = input_type::single_precision;
-        input_target_table[1] = value;
+        input_targets.types[1] = input_type::single_precision;
+        input_targets.addresses[1] = value;
     }
 
     // Keys as the window thread leaves them: the character with no scan code. The buffer

@@ -67,12 +67,12 @@ TEST_F(LineInputTest, ACommaMovesToTheNextTargetOfEachType) {
     int16_t count = 7;
     double amount = 7;
     StringDesc* name = string_new(0, false);
-    input_type_table[1] = 16;
-    input_target_table[1] = &count;
-    input_type_table[2] = it::floating_point | 64;
-    input_target_table[2] = &amount;
-    input_type_table[3] = it::string;
-    input_target_table[3] = name;
+    input_targets.types[1] = 16;
+    input_targets.addresses[1] = &count;
+    input_targets.types[2] = it::floating_point | 64;
+    input_targets.addresses[2] = &amount;
+    input_targets.types[3] = it::string;
+    input_targets.addresses[3] = name;
     type("-3,2D1,\"a,b\"\r");
     line_input(3, 1);
     EXPECT_EQ(count, -3);
@@ -88,14 +88,14 @@ TEST_F(LineInputTest, TargetsAreClearedBeforeInputAndOnlyTypedFieldsAreStored) {
     std::array<uint8_t, 4> fixed_storage{'w', 'x', 'y', 'z'};
     StringDesc* fixed = string_new_fixed(fixed_storage.data(), fixed_storage.size(), false);
     int32_t kept = 5;
-    input_type_table[1] = 32;
-    input_target_table[1] = &first;
-    input_type_table[2] = 32;
-    input_target_table[2] = &second;
-    input_type_table[3] = it::string;
-    input_target_table[3] = fixed;
-    input_type_table[4] = 32 | it::untouched;
-    input_target_table[4] = &kept;
+    input_targets.types[1] = 32;
+    input_targets.addresses[1] = &first;
+    input_targets.types[2] = 32;
+    input_targets.addresses[2] = &second;
+    input_targets.types[3] = it::string;
+    input_targets.addresses[3] = fixed;
+    input_targets.types[4] = 32 | it::untouched;
+    input_targets.addresses[4] = &kept;
     type("9\r");
     line_input(4, 1);
     EXPECT_EQ(first, 9);
@@ -107,8 +107,8 @@ TEST_F(LineInputTest, TargetsAreClearedBeforeInputAndOnlyTypedFieldsAreStored) {
 
 TEST_F(LineInputTest, AStringTakesEscAndQuotesAndRefusesCharactersAfterAClosingQuote) {
     StringDesc* text = string_new(0, false);
-    input_type_table[1] = it::string;
-    input_target_table[1] = text;
+    input_targets.types[1] = it::string;
+    input_targets.addresses[1] = text;
     type("\"a\x1B\"b\r");
     line_input(1, 1);
     EXPECT_EQ(text_of(text), "a\x1B");
@@ -119,8 +119,8 @@ TEST_F(LineInputTest, AStringTakesEscAndQuotesAndRefusesCharactersAfterAClosingQ
 TEST_F(LineInputTest, AFixedLengthStringRefusesTheKeyBeyondItsLength) {
     std::array<uint8_t, 3> storage{};
     StringDesc* fixed = string_new_fixed(storage.data(), storage.size(), false);
-    input_type_table[1] = it::string;
-    input_target_table[1] = fixed;
+    input_targets.types[1] = it::string;
+    input_targets.addresses[1] = fixed;
     type("abcd\r");
     line_input(1, 1);
     EXPECT_EQ(text_of(fixed), "abc");
@@ -130,8 +130,8 @@ TEST_F(LineInputTest, AFixedLengthStringRefusesTheKeyBeyondItsLength) {
 
 TEST_F(LineInputTest, WholeLineModeTakesCommasAndQuotesAsCharacters) {
     StringDesc* line = string_new(0, false);
-    input_type_table[1] = it::string | it::whole_line;
-    input_target_table[1] = line;
+    input_targets.types[1] = it::string | it::whole_line;
+    input_targets.addresses[1] = line;
     type("a,\"b\"c,\r");
     line_input(1, 1);
     EXPECT_EQ(text_of(line), "a,\"b\"c,");
@@ -140,8 +140,8 @@ TEST_F(LineInputTest, WholeLineModeTakesCommasAndQuotesAsCharacters) {
 
 TEST_F(LineInputTest, TabFillsToTheNextMultipleOfEightAndBellAddsNothing) {
     StringDesc* text = string_new(0, false);
-    input_type_table[1] = it::string;
-    input_target_table[1] = text;
+    input_targets.types[1] = it::string;
+    input_targets.addresses[1] = text;
     type("ab\tc\a\td\r");
     line_input(1, 1);
     EXPECT_EQ(text_of(text), "ab      c       d");
@@ -265,8 +265,8 @@ TEST_F(LineInputTest, ATargetTheEditorCannotStoreIsAnIllegalFunctionCall) {
     target_single(&value);
     for (const uint32_t type_of_second : {uint32_t{12}, uint32_t{0}, it::floating_point | 16,
                                           it::unsigned_integer | 128, it::single_precision}) {
-        input_type_table[2] = type_of_second;
-        input_target_table[2] = nullptr; // and a storable type without a variable
+        input_targets.types[2] = type_of_second;
+        input_targets.addresses[2] = nullptr; // and a storable type without a variable
         line_input(2, 1);
         EXPECT_EQ(take_error(), 5) << type_of_second;
         EXPECT_EQ(value, 3) << type_of_second;

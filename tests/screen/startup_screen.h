@@ -9,6 +9,7 @@
 #include "runtime/screen/pages.h"
 #include "runtime/values/string_startup.h"
 #include "tests/support/page_text.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@
 class StartupScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        runtime_control.pending_error = 0;
-        runtime_control.event_pending = 0;
-        runtime_control.display_thread_started = 0;
-        runtime_control.frame_builder_pause.release();
+        reset_runtime_for_tests();
         font_metrics_startup();
         font_glyphs_startup();
         palettes_startup();
@@ -33,7 +31,7 @@ class StartupScreen : public ::testing::Test {
         startup_screen_untouched = true;
     }
 
-    void TearDown() override { runtime_control.pending_error = 0; }
+    void TearDown() override { reset_runtime_for_tests(); }
 
     // The pending error number, cleared so that the next call runs.
     static int32_t take_error() {

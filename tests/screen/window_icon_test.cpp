@@ -28,8 +28,8 @@ TEST_F(WindowIconTest, TheBuiltInPicturesBecome32BitImagesAtStartUp) {
     const struct {
         int32_t index, size_px;
         const uint32_t* pixels;
-    } icons[] = {{default_icon_small, icon_small_px, default_icon_small_pixels.data()},
-                 {default_icon_large, icon_large_px, default_icon_large_pixels.data()}};
+    } icons[] = {{default_icon_images().small, icon_small_px, default_icon_small_pixels.data()},
+                 {default_icon_images().large, icon_large_px, default_icon_large_pixels.data()}};
     for (const auto& icon : icons) {
         ASSERT_NE(icon.index, 0);
         const ImageRecord& image = *image_record(icon.index);

@@ -63,7 +63,7 @@ TEST_F(StringErrorsTest, AFullFreeStackThatCannotDoubleIsError508) {
 TEST_F(StringErrorsTest, AConventionalListThatCannotGrowIsError509) {
     auto run = [] {
         MessageBoxRecorder boxes;
-        const auto& list = string_storage::conventional_list;
+        const auto& list = string_storage::storage.conventional_list;
         while (list.fill <= list.capacity)
             string_new_conventional(0, true);
         keep_a_descriptor_ready();
@@ -77,7 +77,7 @@ TEST_F(StringErrorsTest, AConventionalListThatCannotGrowIsError509) {
 TEST_F(StringErrorsTest, AHeapListThatCannotGrowIsError510) {
     auto run = [] {
         MessageBoxRecorder boxes;
-        const auto& list = string_storage::heap.list;
+        const auto& list = string_storage::storage.heap.list;
         while (list.fill <= list.capacity)
             string_new(0, false);
         keep_a_descriptor_ready();
@@ -91,7 +91,7 @@ TEST_F(StringErrorsTest, AHeapListThatCannotGrowIsError510) {
 TEST_F(StringErrorsTest, ATempListThatCannotGrowIsError511) {
     auto run = [] {
         MessageBoxRecorder boxes;
-        const auto& list = string_storage::temp_list;
+        const auto& list = string_storage::storage.temp_list;
         while (list.fill <= list.capacity)
             string_view("t");
         keep_a_descriptor_ready();

@@ -196,13 +196,13 @@ TEST_F(StringStorageTest, MoreThan65536StringsOpenANewDescriptorBlockAndGrowTheL
 TEST_F(StringStorageTest, FillingTheDataBlockGrowsItToTwiceItsSizePlusTheRequest) {
     constexpr uint32_t size = 100000;
     std::vector<StringDesc*> strings;
-    const uint64_t old_block_size = string_storage::heap.block_size;
-    while (string_storage::heap.block_size == old_block_size) {
+    const uint64_t old_block_size = string_storage::storage.heap.block_size;
+    while (string_storage::storage.heap.block_size == old_block_size) {
         StringDesc* s = string_new(size, false);
         std::memset(s->text, 'a' + strings.size() % 26, size);
         strings.push_back(s);
     }
-    EXPECT_EQ(string_storage::heap.block_size, 2 * old_block_size + size + 32);
+    EXPECT_EQ(string_storage::storage.heap.block_size, 2 * old_block_size + size + 32);
     for (std::size_t i = 0; i < strings.size(); ++i)
         ASSERT_EQ(text_of(strings[i]), std::string(size, static_cast<char>('a' + i % 26))) << i;
     for (StringDesc* s : strings)
@@ -219,13 +219,13 @@ void compact_a_fresh_heap_and_report() {
     StringDesc* far = string_new(10, false); // 74 bytes after tight once `gone` is freed
     std::memset(far->text, 'f', 10);
     string_free(gone);
-    const uint8_t* block = string_storage::heap.block;
+    const uint8_t* block = string_storage::storage.heap.block;
 
     string_storage::heap_compact(0);
 
     std::fprintf(stderr, "first %td tight %td far %td fill %llu [%s%s%s] %d\n", first->text - block,
                  tight->text - block, far->text - block,
-                 static_cast<unsigned long long>(string_storage::heap.fill_point),
+                 static_cast<unsigned long long>(string_storage::storage.heap.fill_point),
                  std::string(text_of(first)).c_str(), std::string(text_of(tight)).c_str(),
                  std::string(text_of(far)).c_str(), string_invariants_hold());
     std::_Exit(0);

@@ -5,6 +5,7 @@
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_invariants.h"
 #include "runtime/values/string_startup.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ class StringTest : public ::testing::Test {
   protected:
     void SetUp() override {
         string_storage_startup();
-        runtime_control.pending_error = 0;
-        runtime_control.event_pending = 0;
+        reset_runtime_for_tests();
         base_ = temp_list_fill();
     }
 
@@ -28,8 +28,7 @@ class StringTest : public ::testing::Test {
         temp_cleanup(base_);
         for (StringDesc* v : variables_)
             string_free(v);
-        runtime_control.pending_error = 0;
-        runtime_control.event_pending = 0;
+        reset_runtime_for_tests();
         std::string why;
         EXPECT_TRUE(string_invariants_hold(&why)) << why;
         EXPECT_EQ(temp_list_fill(), base_);

@@ -3,6 +3,7 @@
 
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "tests/support/runtime_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,7 @@ struct TextCase {
 
 class TextToNumberTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        runtime_control.pending_error = 0;
-        runtime_control.event_pending = 0;
-    }
+    void SetUp() override { reset_runtime_for_tests(); }
 
     // Checks each value exactly, with its sign, and that none of the texts raised an error.
     static void expect_values(const std::vector<TextCase>& cases) {

@@ -51,27 +51,30 @@ struct StringHeap {
     uint64_t fill_point = 0;
     DescriptorList list;
 };
-inline StringHeap heap;
-
-inline DescriptorList conventional_list;
-
-// TempList: slot 0 is a zero sentinel that never holds a string, so the fill index starts at 1
-// and temp_index 0 can mean "not temporary". It is never squeezed, only doubled.
-inline DescriptorList temp_list;
-
-// temp_cleanup lowers the fill before it frees the entry, so the slot is bounded by the
-// list's capacity (entries has capacity + 1 slots), not by its fill.
-inline bool sits_at_its_temp_index(const StringDesc* s) {
-    return s->temp_index > 0 && s->temp_index <= temp_list.capacity &&
-           temp_list.entries[s->temp_index] == s;
-}
-
 struct DataSegmentState {
     uint8_t* start = nullptr;
     uint32_t string_fill = 0;
     uint32_t slot_top = 0;
 };
-inline DataSegmentState segment;
+
+// The string unit's storage. Module thread only: strings are made, assigned and freed by the
+// module's statements (the debugger client reads them on the same thread, from its hook).
+struct StringStorage {
+    StringHeap heap;
+    DescriptorList conventional_list;
+    // TempList: slot 0 is a zero sentinel that never holds a string, so the fill index starts
+    // at 1 and temp_index 0 can mean "not temporary". It is never squeezed, only doubled.
+    DescriptorList temp_list;
+    DataSegmentState segment;
+};
+inline StringStorage storage;
+
+// temp_cleanup lowers the fill before it frees the entry, so the slot is bounded by the
+// list's capacity (entries has capacity + 1 slots), not by its fill.
+inline bool sits_at_its_temp_index(const StringDesc* s) {
+    return s->temp_index > 0 && s->temp_index <= storage.temp_list.capacity &&
+           storage.temp_list.entries[s->temp_index] == s;
+}
 
 void* reallocate_block(void* block, std::size_t bytes);
 // raise_error ends the process for the fatal numbers above; this says so to the compiler.
