@@ -15,8 +15,8 @@ namespace {
 
 constexpr int no_exit_requested = -1;
 
-// The window thread marks itself once (publishing `known` with release); any thread may then
-// ask it for the exit, the first request winning.
+// The window thread marks itself once (publishing window_thread_known with release); any thread may
+// then ask it for the exit, the first request winning.
 struct ExitHandOver {
     std::atomic<bool> window_thread_known{false};
     std::thread::id window_thread_id;

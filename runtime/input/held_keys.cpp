@@ -10,11 +10,11 @@ namespace {
 // The set is a chain of blocks of 64 slots; slot i is slot i mod 64 of block i / 64. A slot
 // holds a code, or 0 when free (the code 0 is held as key_code::code_zero, so 0 never names a
 // key). A code sits in at most one slot; a new code takes the first free slot, and a block is
-// chained on only when every slot is taken. Slots at and past `held.slots_in_use` are all free,
+// chained on only when every slot is taken. Slots at and past `slots_in_use` are all free,
 // so lookups stop there; it rises when a code lands past it and falls when the last used
 // slot empties. Blocks are never freed or moved, and only the window side writes, so a
 // reader on another thread can walk the set at any time: it sees each slot either before or
-// after the writer's change, and a code stored before `held.slots_in_use` covers it is published
+// after the writer's change, and a code stored before `slots_in_use` covers it is published
 // by that store (release) together with the slot.
 constexpr uint32_t block_slots = 64;
 
