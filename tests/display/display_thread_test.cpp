@@ -32,7 +32,7 @@ bool wait_for(Condition condition) {
 }
 
 bool a_frame_is_ready() {
-    for (const FrameSlot& slot : frame_slots)
+    for (const FrameSlot& slot : frame_ring.frame_slots)
         if (slot.state == frame_slot_ready) return true;
     return false;
 }
@@ -58,7 +58,8 @@ template <typename Check>
 TEST_F(DisplayThreadTest, BuildsFramesAndEndsWithTheExitCodeOnceTheModuleEnds) {
     put(1, 1, 'D', 0x07);
     EXPECT_EXIT(run_display_thread_and_end([] {
-                    return wait_for([] { return frame_counter.load() >= 4; }) && a_frame_is_ready();
+                    return wait_for([] { return frame_builder_words.frame_counter.load() >= 4; }) &&
+                           a_frame_is_ready();
                 }),
                 ::testing::ExitedWithCode(exit_as_expected), "");
 }
@@ -72,7 +73,8 @@ TEST_F(DisplayThreadTest, CloseRequestEndsTheProcessUnlessTheProgramBlocksIt) {
             runtime_control.exit_code = exit_as_expected;
             std::thread(display_thread).detach();
             // Blocked: the loop keeps going and keeps counting frames.
-            if (!wait_for([] { return frame_counter.load() >= 2; })) runtime_control.exit_code = 1;
+            if (!wait_for([] { return frame_builder_words.frame_counter.load() >= 2; }))
+                runtime_control.exit_code = 1;
             runtime_control.exit_blocking = 0;
             for (;;)
                 platform::sleep_ms(1000);
@@ -83,12 +85,12 @@ TEST_F(DisplayThreadTest, CloseRequestEndsTheProcessUnlessTheProgramBlocksIt) {
 TEST_F(DisplayThreadTest, ShellCommandGetsOneLastFrameThenTheDisplayOnlySleeps) {
     const auto check = [] {
         // The first pass sees the command running: one last frame, counted once.
-        if (!wait_for([] { return frame_counter.load() == 1; })) return false;
+        if (!wait_for([] { return frame_builder_words.frame_counter.load() == 1; })) return false;
         if (display_suspend.load() != -1 || !a_frame_is_ready()) return false;
         platform::sleep_ms(300);
-        if (frame_counter.load() != 1) return false;
+        if (frame_builder_words.frame_counter.load() != 1) return false;
         display_suspend = 0; // the command ended
-        return wait_for([] { return frame_counter.load() > 1; });
+        return wait_for([] { return frame_builder_words.frame_counter.load() > 1; });
     };
     EXPECT_EXIT(
         {
@@ -129,7 +131,7 @@ TEST_F(DisplayThreadTest, LockKeysArePolledOnThePassesBetweenFrames) {
                 if (!wait_for([] { return lock_polls.load() >= 4; })) return false;
                 // Frames and polls alternate, so their counts never drift more than one apart.
                 const int64_t polls = lock_polls.load();
-                const int64_t frames = frame_counter.load();
+                const int64_t frames = frame_builder_words.frame_counter.load();
                 return polls - frames <= 1 && frames - polls <= 1;
             });
         },

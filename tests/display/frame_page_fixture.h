@@ -15,7 +15,7 @@ class FramePage : public StartupScreen {
     void SetUp() override {
         StartupScreen::SetUp();
         // Buffers stay allocated from test to test; only the states start over.
-        for (FrameSlot& slot : frame_slots) {
+        for (FrameSlot& slot : frame_ring.frame_slots) {
             slot.state = frame_slot_free;
             slot.order = 0;
         }
@@ -23,10 +23,10 @@ class FramePage : public StartupScreen {
         runtime_control.auto_display = 1;
         runtime_control.blink_mode = 1;
         runtime_control.console_only = 0;
-        frame_counter = 0;
-        blink_phase = 0;
-        software_layer_order = 1;
-        force_full_frame = 0;
+        frame_builder_words.frame_counter = 0;
+        frame_builder_words.blink_phase = 0;
+        frame_builder_words.software_layer_order = 1;
+        frame_builder_words.force_full_frame = 0;
     }
 
     static ImageRecord& shown_page() { return *display_page_record(); }
@@ -39,20 +39,20 @@ class FramePage : public StartupScreen {
             .store(static_cast<uint16_t>(character | attribute << 8), std::memory_order_relaxed);
     }
 
-    static void set_phase(int phase) { blink_phase = phase; }
+    static void set_phase(int phase) { frame_builder_words.blink_phase = phase; }
 
     // Builds a frame; the slot it published, or null when the builder produced none.
     static FrameSlot* build() {
-        const int64_t order_before = frame_order_counter.load();
+        const int64_t order_before = frame_ring.frame_order_counter.load();
         build_frame();
-        for (FrameSlot& slot : frame_slots)
+        for (FrameSlot& slot : frame_ring.frame_slots)
             if (slot.state == frame_slot_ready && slot.order >= order_before) return &slot;
         return nullptr;
     }
 
     // What the renderer does with a new frame: shows it and frees the one shown before.
     static void show(FrameSlot& slot) {
-        for (FrameSlot& other : frame_slots)
+        for (FrameSlot& other : frame_ring.frame_slots)
             if (other.state == frame_slot_shown) other.state = frame_slot_free;
         slot.state = frame_slot_shown;
     }

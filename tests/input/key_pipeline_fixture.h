@@ -33,7 +33,7 @@ class KeyPipelineTest : public ::testing::Test {
         fullscreen_smooth = 0;
         fullscreen_allowed = 0;
         fullscreen_smooth_rule = 0;
-        force_full_frame = 0;
+        frame_builder_words.force_full_frame = 0;
         // Whatever an earlier test held or trapped (the codes these tests use) is let go,
         // without going through key_up.
         for (KeyCode code = 1; code <= 255; ++code)
