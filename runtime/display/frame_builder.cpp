@@ -101,8 +101,8 @@ bool frame_size_of(const ImageRecord& page, int32_t& width, int32_t& height) {
         return true;
     }
     if (page.font >= font_number_count || !builtin_glyph(page.font, 0)) return false;
-    width = page.width * font_char_width[page.font];
-    height = page.height * font_char_height[page.font];
+    width = page.width * font_tables.font_char_width[page.font];
+    height = page.height * font_tables.font_char_height[page.font];
     return true;
 }
 

@@ -24,7 +24,8 @@ void animate_monochrome_palette(ImageRecord& page) {
         const uint32_t pseudo_colour = load_relaxed(page.palette[entry + 4]);
         if (pseudo_colour >= mono_pseudo_colour_count) continue;
         store_relaxed(page.palette[entry],
-                      working_mono_blink_colours[phase * mono_pseudo_colour_count + pseudo_colour]);
+                      palette_tables.working_mono_blink_colours[phase * mono_pseudo_colour_count +
+                                                                pseudo_colour]);
     }
 }
 

@@ -256,8 +256,8 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
 
     const uint32_t font = page.font;
     const BuiltinGlyph glyph_0 = *builtin_glyph(font, 0);
-    const int32_t cell_width = font_char_width[font];
-    const int32_t cell_height = font_char_height[font];
+    const int32_t cell_width = font_tables.font_char_width[font];
+    const int32_t cell_height = font_tables.font_char_height[font];
     fit_slot(slot, columns * cell_width, rows * cell_height);
     const TextFrame frame{
         .pixels = slot.pixels,

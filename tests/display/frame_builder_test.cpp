@@ -149,7 +149,8 @@ TEST_F(FrameBuilderTest, MonochromePageShowsPseudoColoursOfTheCurrentPhase) {
     FrameSlot* slot = build();
     ASSERT_NE(slot, nullptr);
     const uint32_t shown = pixel(*slot, 0, 0);
-    EXPECT_TRUE(shown == working_mono_blink_colours[1] || shown == working_mono_blink_colours[10])
+    EXPECT_TRUE(shown == palette_tables.working_mono_blink_colours[1] ||
+                shown == palette_tables.working_mono_blink_colours[10])
         << std::hex << shown;
     EXPECT_EQ(page.palette[1], shown);
 }

@@ -71,7 +71,9 @@ class FramePage : public StartupScreen {
         slot.pixels[static_cast<std::size_t>(y) * slot.width + x] = colour;
     }
 
-    static uint32_t text_colour(int index) { return working_default_palette_256[index]; }
+    static uint32_t text_colour(int index) {
+        return palette_tables.working_default_palette_256[index];
+    }
 
     // Empty when the 0-based cell (column, row) of a frame in an 8-pixel-wide font shows the
     // glyph rows glyph[0..cell_height) in the given colours; else where it differs.
@@ -94,7 +96,8 @@ class FramePage : public StartupScreen {
     }
     static std::string cell_mismatch(const FrameSlot& slot, int column, int row, uint8_t code,
                                      uint32_t foreground, uint32_t background) {
-        return glyph_mismatch(slot, column, row, working_font8x16_glyphs.data() + code * 128, 16,
+        return glyph_mismatch(slot, column, row,
+                              font_tables.working_font8x16_glyphs.data() + code * 128, 16,
                               foreground, background);
     }
 };

@@ -33,7 +33,7 @@ TEST_F(FrameTextTest, DoubleWidthFontDrawsEveryGlyphPixelTwice) {
     FrameSlot* slot = build();
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->width, 640);
-    const uint8_t* glyph = working_font8x16_glyphs.data() + 'W' * 128;
+    const uint8_t* glyph = font_tables.working_font8x16_glyphs.data() + 'W' * 128;
     int mismatches = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -50,7 +50,8 @@ TEST_F(FrameTextTest, FourteenRowFontDropsTheTopAndBottomGlyphRows) {
     FrameSlot* slot = build();
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->height, 43 * 14);
-    EXPECT_EQ(glyph_mismatch(*slot, 0, 1, working_font8x16_glyphs.data() + 0xBA * 128 + 8, 14,
+    EXPECT_EQ(glyph_mismatch(*slot, 0, 1,
+                             font_tables.working_font8x16_glyphs.data() + 0xBA * 128 + 8, 14,
                              text_colour(7), text_colour(0)),
               "");
 }
