@@ -38,11 +38,11 @@ void fill_screen() {
 // What the renderer does with each frame: shows the newest and frees the one shown before.
 void show_newest_frame() {
     FrameSlot* newest = nullptr;
-    for (FrameSlot& slot : frame_slots)
+    for (FrameSlot& slot : frame_ring.frame_slots)
         if (slot.state == frame_slot_ready && (newest == nullptr || slot.order > newest->order))
             newest = &slot;
     if (newest == nullptr) return;
-    for (FrameSlot& slot : frame_slots)
+    for (FrameSlot& slot : frame_ring.frame_slots)
         if (slot.state == frame_slot_shown) slot.state = frame_slot_free;
     newest->state = frame_slot_shown;
 }
@@ -78,7 +78,7 @@ void BM_CursorPhaseFrame(benchmark::State& state) {
     build_frame();
     show_newest_frame();
     for (auto _ : state) {
-        blink_phase ^= 1;
+        frame_builder_words.blink_phase ^= 1;
         build_frame();
         show_newest_frame();
     }

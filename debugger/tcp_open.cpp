@@ -71,7 +71,7 @@ std::optional<AddressParts> split_address(std::string_view address) {
     }
     if (parts.part_count < 2) return std::nullopt;
     const bool scheme_known = scheme_is(scheme, "TCP/IP") ||
-                              (debugger_connection_row == -1 && scheme_is(scheme, "VELKIDE"));
+                              (!debugger_connection_reserved() && scheme_is(scheme, "VELKIDE"));
     if (!scheme_known) return std::nullopt;
     return parts;
 }

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The special-handle row of the reserved debugger connection, -1 while none is reserved.
+// Module thread only, like every TCP handle.
+int32_t debugger_connection_row = -1;
+
 template <typename Record>
 Record* add_row(HandleTable* table, int64_t& row) {
     row = table_add(table);
@@ -51,6 +55,10 @@ void close_row(int64_t row) {
 }
 
 } // namespace
+
+bool debugger_connection_reserved() {
+    return debugger_connection_row != -1;
+}
 
 bool tcp_error_pending() {
     return runtime_control.pending_error.load() != 0;

@@ -9,25 +9,29 @@
 namespace platform {
 namespace {
 
-std::atomic<MessageBoxFunction> current_function{show_message_box_in_dialog_process};
-// How many boxes are up (the module thread and the window thread may each show one).
-std::atomic<int> boxes_shown{0};
+// Both are read and written by the module thread and the window thread, which may each show a
+// box; tests set the function.
+struct MessageBoxes {
+    std::atomic<MessageBoxFunction> current_function{show_message_box_in_dialog_process};
+    std::atomic<int> boxes_shown{0}; // how many boxes are up
+};
+MessageBoxes message_boxes;
 
 } // namespace
 
 MessageBoxAnswer show_message_box(const MessageBoxRequest& request) {
-    boxes_shown.fetch_add(1);
-    const MessageBoxAnswer answer = current_function.load()(request);
-    boxes_shown.fetch_sub(1);
+    message_boxes.boxes_shown.fetch_add(1);
+    const MessageBoxAnswer answer = message_boxes.current_function.load()(request);
+    message_boxes.boxes_shown.fetch_sub(1);
     return answer;
 }
 
 MessageBoxFunction set_message_box_function(MessageBoxFunction function) {
-    return current_function.exchange(function);
+    return message_boxes.current_function.exchange(function);
 }
 
 bool message_box_shown() {
-    return boxes_shown.load() > 0;
+    return message_boxes.boxes_shown.load() > 0;
 }
 
 MessageBoxAnswer show_message_box_in_dialog_process(const MessageBoxRequest& request) {

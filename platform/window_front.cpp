@@ -11,18 +11,26 @@ namespace {
 
 // The connection opened here, while it is open: errors on it are ignored (the debugger's
 // window may close at any moment), errors on any other connection go to the handler that was
-// there before (FreeGLUT's, or Xlib's default). Xlib has one error handler per process.
-std::atomic<Display*> own_display{nullptr};
-XErrorHandler previous_error_handler = nullptr;
+// there before (FreeGLUT's, or Xlib's default). Xlib has one error handler per process, which
+// may run on any thread that meets an error, hence the atomic.
+struct ErrorFilter {
+    std::atomic<Display*> own_display{nullptr};
+    XErrorHandler previous_error_handler = nullptr; // set once, before the handler is installed
+};
+ErrorFilter error_filter;
 
 int ignore_own_errors(Display* display, XErrorEvent* error) {
-    if (display == own_display.load()) return 0;
-    return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+    if (display == error_filter.own_display.load()) return 0;
+    return error_filter.previous_error_handler != nullptr
+               ? error_filter.previous_error_handler(display, error)
+               : 0;
 }
 
 void install_error_handler_once() {
     static std::once_flag installed;
-    std::call_once(installed, [] { previous_error_handler = XSetErrorHandler(ignore_own_errors); });
+    std::call_once(installed, [] {
+        error_filter.previous_error_handler = XSetErrorHandler(ignore_own_errors);
+    });
 }
 
 } // namespace
@@ -32,7 +40,7 @@ void bring_window_to_front(uint64_t window_id) {
     install_error_handler_once();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return;
-    own_display.store(display);
+    error_filter.own_display.store(display);
     const auto window = static_cast<Window>(window_id);
 
     XEvent activate{};
@@ -46,7 +54,7 @@ void bring_window_to_front(uint64_t window_id) {
                SubstructureRedirectMask | SubstructureNotifyMask, &activate);
     XRaiseWindow(display, window); // for displays without a window manager
     XSync(display, False); // any error for a window that has gone arrives here and is ignored
-    own_display.store(nullptr);
+    error_filter.own_display.store(nullptr);
     XCloseDisplay(display);
 }
 

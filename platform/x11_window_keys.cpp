@@ -45,18 +45,27 @@ class EventRing {
     std::atomic<size_t> read_index_{0};
 };
 
-// Writer: the watcher thread. Reader: the window thread.
-DropOldestRing<WatchedKeyEvent, 64> watched_keys;
-// Motion comes in bursts at the pointer's report rate; the window thread drains it as it wakes.
-EventRing<RawInputEvent, 1024> raw_input;
+// What the watcher hands to the window thread, and the window thread's connection for
+// keyboard-state queries.
+struct KeyWatch {
+    // Writer: the watcher thread. Reader: the window thread.
+    DropOldestRing<WatchedKeyEvent, 64> watched_keys;
+    // Writer: the watcher thread. Reader: the window thread. Motion comes in bursts at the
+    // pointer's report rate; the window thread drains it as it wakes.
+    EventRing<RawInputEvent, 1024> raw_input;
+    // Keyboard-state queries from the window thread use a connection of their own.
+    std::mutex state_display_lock;
+    Display* state_display = nullptr;
+};
+KeyWatch key_watch;
 
 void queue_event(WatchedKeyEvent event) {
-    watched_keys.push(event);
+    key_watch.watched_keys.push(event);
     wake_window_thread(); // the window thread hands the key to the pipeline when it wakes
 }
 
 void queue_raw_input(RawInputEvent event) {
-    raw_input.put(event);
+    key_watch.raw_input.put(event);
     wake_window_thread(); // which hands the event to the device buttons or the mouse queue
 }
 
@@ -129,10 +138,6 @@ void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
     }
 }
 
-// Keyboard-state queries from the window thread use a connection of their own.
-std::mutex state_display_lock;
-Display* state_display = nullptr;
-
 bool keycode_down(const char (&keymap)[32], KeyCode keycode) {
     return keycode != 0 && (keymap[keycode / 8] & (1 << (keycode % 8))) != 0;
 }
@@ -140,13 +145,13 @@ bool keycode_down(const char (&keymap)[32], KeyCode keycode) {
 } // namespace
 
 bool enter_key_held() {
-    std::lock_guard lock(state_display_lock);
-    if (state_display == nullptr) state_display = XOpenDisplay(nullptr);
-    if (state_display == nullptr) return false;
+    std::lock_guard lock(key_watch.state_display_lock);
+    if (key_watch.state_display == nullptr) key_watch.state_display = XOpenDisplay(nullptr);
+    if (key_watch.state_display == nullptr) return false;
     char keymap[32] = {};
-    XQueryKeymap(state_display, keymap);
-    return keycode_down(keymap, XKeysymToKeycode(state_display, XK_Return)) ||
-           keycode_down(keymap, XKeysymToKeycode(state_display, XK_KP_Enter));
+    XQueryKeymap(key_watch.state_display, keymap);
+    return keycode_down(keymap, XKeysymToKeycode(key_watch.state_display, XK_Return)) ||
+           keycode_down(keymap, XKeysymToKeycode(key_watch.state_display, XK_KP_Enter));
 }
 
 bool start_watching_window_keys() {
@@ -181,11 +186,11 @@ bool start_watching_window_keys() {
 }
 
 std::optional<WatchedKeyEvent> take_watched_key_event() {
-    return watched_keys.take();
+    return key_watch.watched_keys.take();
 }
 
 std::optional<RawInputEvent> take_raw_input_event() {
-    return raw_input.take();
+    return key_watch.raw_input.take();
 }
 
 } // namespace platform

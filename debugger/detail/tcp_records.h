@@ -68,8 +68,9 @@ struct SpecialHandleEntry {
 static_assert(sizeof(SpecialHandleEntry) == 16 && sizeof(StreamRecord) == 40 &&
               sizeof(ConnectionRecord) == 24);
 
-// The special-handle row of the reserved debugger connection, -1 while none is reserved.
-inline int32_t debugger_connection_row = -1;
+// True while a connection is reserved for the debugger (the first client connection made
+// while none was).
+bool debugger_connection_reserved();
 
 inline int64_t row_of_handle(int32_t handle) {
     return ~static_cast<int64_t>(handle);

@@ -38,11 +38,11 @@ bool close_requested() {
 
 // A published frame wakes the window thread, which draws it without waiting for its timer.
 void frame_pass() {
-    blink_phase.store(blink_phase_at(platform::elapsed_ms()));
-    const int64_t published_before = last_frame_order.load();
+    frame_builder_words.blink_phase.store(blink_phase_at(platform::elapsed_ms()));
+    const int64_t published_before = frame_ring.last_frame_order.load();
     if (runtime_control.auto_display.load() != AutoDisplay::off) build_frame();
-    if (last_frame_order.load() != published_before) platform::wake_window_thread();
-    frame_counter.fetch_add(1);
+    if (frame_ring.last_frame_order.load() != published_before) platform::wake_window_thread();
+    frame_builder_words.frame_counter.fetch_add(1);
 }
 
 // When the blink phase next turns, on the steady clock (the elapsed-time clock's base).

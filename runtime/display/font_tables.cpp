@@ -26,20 +26,22 @@ constexpr std::size_t font_8x14_first_row_offset = 8;
 
 void font_metrics_startup() {
     for (const BuiltinFont& font : builtin_fonts) {
-        font_char_width[font.number] = font.cell_width;
-        font_char_height[font.number] = font.cell_height;
-        font_flags[font.number] = font_flag_builtin;
+        font_tables.font_char_width[font.number] = font.cell_width;
+        font_tables.font_char_height[font.number] = font.cell_height;
+        font_tables.font_flags[font.number] = font_flag_builtin;
     }
 }
 
 void font_glyphs_startup() {
-    working_font8x8_glyphs = font8x8_glyphs;
-    working_font8x16_glyphs = font8x16_glyphs;
+    font_tables.working_font8x8_glyphs = font8x8_glyphs;
+    font_tables.working_font8x16_glyphs = font8x16_glyphs;
 }
 
 std::optional<BuiltinGlyph> builtin_glyph(uint32_t font, uint8_t code) {
-    const uint8_t* glyph_8x8 = working_font8x8_glyphs.data() + code * font8x8_glyph_bytes;
-    const uint8_t* glyph_8x16 = working_font8x16_glyphs.data() + code * font8x16_glyph_bytes;
+    const uint8_t* glyph_8x8 =
+        font_tables.working_font8x8_glyphs.data() + code * font8x8_glyph_bytes;
+    const uint8_t* glyph_8x16 =
+        font_tables.working_font8x16_glyphs.data() + code * font8x16_glyph_bytes;
     switch (font) {
     case font_8x8:
         return BuiltinGlyph{glyph_8x8};

@@ -16,22 +16,28 @@ inline constexpr uint32_t font_8x8_wide = 9;
 inline constexpr uint32_t font_8x14_wide = 15;
 inline constexpr uint32_t font_8x16_wide = 17;
 
-// Metric tables, indexed by font number 0-48 and zero for every font not in use. Start-up fills
-// the six built-in entries; a loaded font fills its own.
 inline constexpr std::size_t font_number_count = 49;
-inline std::array<int32_t, font_number_count> font_char_width{};
-inline std::array<int32_t, font_number_count> font_char_height{};
-inline std::array<int32_t, font_number_count> font_flags{};
 
 // font_flags bits. Every built-in font carries font_flag_builtin. A font without
 // font_flag_unicode_text takes its text as single bytes of code page 437.
 inline constexpr int32_t font_flag_builtin = 16;
 inline constexpr int32_t font_flag_unicode_text = 32;
 
-// The glyph sets every drawing path reads: copies of font8x8_glyphs and font8x16_glyphs made
-// at start-up, same layout. Nothing writes them after start-up.
-inline std::array<uint8_t, 256 * font8x8_glyph_bytes> working_font8x8_glyphs{};
-inline std::array<uint8_t, 256 * font8x16_glyph_bytes> working_font8x16_glyphs{};
+// The font tables every drawing path reads. Writer: start-up, before the display and window
+// threads start. Readers: every thread.
+struct FontTables {
+    // Metric tables, indexed by font number 0-48 and zero for every font not in use. Start-up
+    // fills the six built-in entries; a loaded font fills its own.
+    std::array<int32_t, font_number_count> font_char_width{};
+    std::array<int32_t, font_number_count> font_char_height{};
+    std::array<int32_t, font_number_count> font_flags{};
+    // The glyph sets: copies of font8x8_glyphs and font8x16_glyphs made at start-up, same
+    // layout. Nothing writes them after start-up.
+    std::array<uint8_t, 256 * font8x8_glyph_bytes> working_font8x8_glyphs{};
+    std::array<uint8_t, 256 * font8x16_glyph_bytes> working_font8x16_glyphs{};
+};
+
+inline FontTables font_tables;
 
 // Start-up, in this order and before the display thread starts: the metric entries of the six
 // built-in fonts first, the glyph copies later (with the palettes).

@@ -39,7 +39,7 @@ void fit_slot(FrameSlot& slot, int32_t width, int32_t height) {
 
 FrameSlot* newest_finished_slot() {
     FrameSlot* newest = nullptr;
-    for (FrameSlot& slot : frame_slots) {
+    for (FrameSlot& slot : frame_ring.frame_slots) {
         const int32_t state = slot.state.load(std::memory_order_acquire);
         if (state != frame_slot_ready && state != frame_slot_shown) continue;
         if (newest == nullptr || slot.order > newest->order) newest = &slot;
@@ -70,14 +70,14 @@ FrameSlot* take_slot() {
     for (;;) {
         FrameSlot* choice = nullptr;
         int32_t choice_state = 0;
-        for (FrameSlot& slot : frame_slots) {
+        for (FrameSlot& slot : frame_ring.frame_slots) {
             if (slot.state.load(std::memory_order_acquire) != frame_slot_ready) continue;
             if (choice == nullptr || slot.order < choice->order) {
                 choice = &slot;
                 choice_state = frame_slot_ready;
             }
         }
-        for (FrameSlot& slot : frame_slots) {
+        for (FrameSlot& slot : frame_ring.frame_slots) {
             if (slot.state.load(std::memory_order_acquire) != frame_slot_free) continue;
             choice = &slot;
             choice_state = frame_slot_free;
@@ -101,8 +101,8 @@ bool frame_size_of(const ImageRecord& page, int32_t& width, int32_t& height) {
         return true;
     }
     if (page.font >= font_number_count || !builtin_glyph(page.font, 0)) return false;
-    width = page.width * font_char_width[page.font];
-    height = page.height * font_char_height[page.font];
+    width = page.width * font_tables.font_char_width[page.font];
+    height = page.height * font_tables.font_char_height[page.font];
     return true;
 }
 
@@ -110,8 +110,8 @@ bool build_page(ImageRecord& page, FrameSlot& slot) {
     int32_t width = 0;
     int32_t height = 0;
     if (!frame_size_of(page, width, height)) return false;
-    built_frame_width.store(width);
-    built_frame_height.store(height);
+    frame_builder_words.built_frame_width.store(width);
+    frame_builder_words.built_frame_height.store(height);
     if (page.text != 0) return build_text_frame(page, slot);
     if (page.bits_per_pixel == 32) return build_true_colour_frame(page, slot);
     if (is_palette_page(page)) return build_palette_frame(page, slot);
@@ -121,9 +121,9 @@ bool build_page(ImageRecord& page, FrameSlot& slot) {
 void publish(FrameSlot& slot) {
     // Only the builder leaves the building state, so no other side can have moved the slot.
     CHECK_INVARIANT(slot.state.load(std::memory_order_relaxed) == frame_slot_building);
-    force_full_frame.store(0);
+    frame_builder_words.force_full_frame.store(0);
     runtime_control.frame_compare_valid.store(1);
-    last_frame_order.store(slot.order);
+    frame_ring.last_frame_order.store(slot.order);
     slot.state.store(frame_slot_ready, std::memory_order_release);
 }
 
@@ -142,10 +142,11 @@ bool build_into_a_slot() {
         alert_text("Software frame buffer: Failed to find available frame");
         return false;
     }
-    slot->order = frame_order_counter.fetch_add(1);
+    slot->order = frame_ring.frame_order_counter.fetch_add(1);
     slot->based_on_order = 0;
     ImageRecord* page = display_page_record();
-    if (display_page_reader != nullptr) display_page_reader(page);
+    if (frame_builder_words.display_page_reader != nullptr)
+        frame_builder_words.display_page_reader(page);
     if (page != nullptr && build_page(*page, *slot))
         publish(*slot);
     else

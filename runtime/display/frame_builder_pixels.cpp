@@ -16,10 +16,6 @@ constexpr uint16_t monochrome_mode = 10;
 // The monochrome mode's blink phase follows bit 9 of the millisecond clock (512 ms per phase).
 constexpr int64_t monochrome_phase_bit = 1 << 9;
 
-// One byte per pixel, the palette indexes of the last palette frame.
-std::vector<uint8_t> kept_pixels;
-std::vector<uint8_t> page_pixels;
-
 // Monochrome pages keep pseudo-colour numbers in palette entries 4-7 and show entries 0-3,
 // which follow the current blink phase.
 void animate_monochrome_palette(ImageRecord& page) {
@@ -28,7 +24,8 @@ void animate_monochrome_palette(ImageRecord& page) {
         const uint32_t pseudo_colour = load_relaxed(page.palette[entry + 4]);
         if (pseudo_colour >= mono_pseudo_colour_count) continue;
         store_relaxed(page.palette[entry],
-                      working_mono_blink_colours[phase * mono_pseudo_colour_count + pseudo_colour]);
+                      palette_tables.working_mono_blink_colours[phase * mono_pseudo_colour_count +
+                                                                pseudo_colour]);
     }
 }
 
@@ -38,25 +35,26 @@ bool build_palette_frame(ImageRecord& page, FrameSlot& slot) {
     if (page.mode == monochrome_mode) animate_monochrome_palette(page);
     const std::size_t colour_count = std::size_t{1} << page.bits_per_pixel;
     const std::size_t pixel_count = std::size_t{page.width} * page.height;
-    page_pixels.resize(pixel_count);
-    copy_shared_bytes(page_pixels.data(), page.pixels, pixel_count);
+    builder_memory.page_pixels.resize(pixel_count);
+    copy_shared_bytes(builder_memory.page_pixels.data(), page.pixels, pixel_count);
     std::array<uint32_t, 256> palette;
     copy_shared_bytes(reinterpret_cast<uint8_t*>(palette.data()),
                       reinterpret_cast<uint8_t*>(page.palette), colour_count * sizeof(uint32_t));
 
-    if (kept_pixels.size() == pixel_count && force_full_frame.load() == 0) {
-        if (software_layer_order.load() == 0) return false;
-        const bool unchanged =
-            page_pixels == kept_pixels &&
-            std::equal(palette.begin(), palette.begin() + colour_count, kept_palette.begin()) &&
-            runtime_control.frame_compare_valid.load() != 0;
+    if (builder_memory.kept_pixels.size() == pixel_count &&
+        frame_builder_words.force_full_frame.load() == 0) {
+        if (frame_builder_words.software_layer_order.load() == 0) return false;
+        const bool unchanged = builder_memory.page_pixels == builder_memory.kept_pixels &&
+                               std::equal(palette.begin(), palette.begin() + colour_count,
+                                          builder_memory.kept_palette.begin()) &&
+                               runtime_control.frame_compare_valid.load() != 0;
         if (unchanged) return false;
     }
     fit_slot(slot, page.width, page.height);
-    kept_pixels.swap(page_pixels);
-    std::copy(palette.begin(), palette.begin() + colour_count, kept_palette.begin());
+    builder_memory.kept_pixels.swap(builder_memory.page_pixels);
+    std::copy(palette.begin(), palette.begin() + colour_count, builder_memory.kept_palette.begin());
     for (std::size_t pixel = 0; pixel < pixel_count; ++pixel)
-        slot.pixels[pixel] = kept_palette[kept_pixels[pixel]];
+        slot.pixels[pixel] = builder_memory.kept_palette[builder_memory.kept_pixels[pixel]];
     return true;
 }
 
@@ -66,11 +64,11 @@ bool build_true_colour_frame(ImageRecord& page, FrameSlot& slot) {
     const std::size_t byte_count = std::size_t{page.width} * page.height * sizeof(uint32_t);
     copy_shared_bytes(reinterpret_cast<uint8_t*>(slot.pixels), page.pixels, byte_count);
     const bool may_skip =
-        force_full_frame.load() == 0 && previous != nullptr &&
+        frame_builder_words.force_full_frame.load() == 0 && previous != nullptr &&
         runtime_control.frame_compare_valid.load() != 0 &&
         int64_t{previous->width} * previous->height == int64_t{page.width} * page.height;
     if (!may_skip) return true;
-    return !(software_layer_order.load() == 0 ||
+    return !(frame_builder_words.software_layer_order.load() == 0 ||
              std::memcmp(previous->pixels, slot.pixels, byte_count) == 0);
 }
 

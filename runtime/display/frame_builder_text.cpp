@@ -21,15 +21,6 @@ namespace {
 // the character in the low byte and the attribute in the high byte.
 constexpr uint16_t attribute_blink_bit = 0x8000;
 
-// What the last text frame showed: its cells, and the phase and cursor cell it was drawn with.
-std::vector<uint16_t> kept_cells;
-// This frame's snapshot of the page's cells, kept only to spare an allocation per frame.
-std::vector<uint16_t> page_cells;
-int32_t prev_phase = -1;
-int32_t prev_cursor_column = -1;
-int32_t prev_cursor_row = -1;
-bool prev_cursor_visible = false;
-
 struct CursorCell {
     int32_t column;
     int32_t row;
@@ -149,7 +140,8 @@ void draw_cell(const TextFrame& frame, int32_t column, int32_t row, uint16_t cel
         background_index &= 7;
         if ((attribute & 0x80) != 0 && frame.phase == 1) foreground_index = background_index;
     }
-    const RowColours colours(kept_palette[foreground_index], kept_palette[background_index]);
+    const RowColours colours(builder_memory.kept_palette[foreground_index],
+                             builder_memory.kept_palette[background_index]);
     uint32_t* cell_origin =
         frame.pixels + static_cast<std::ptrdiff_t>(row) * frame.cell_height * frame.frame_width +
         column * frame.cell_width;
@@ -164,7 +156,7 @@ void draw_cell(const TextFrame& frame, int32_t column, int32_t row, uint16_t cel
     if (!frame.cursor_visible || frame.phase != 1 ||
         !(frame.cursor_cell == CursorCell{column, row}))
         return;
-    const uint32_t cursor_colour = kept_palette[attribute & 0x0F];
+    const uint32_t cursor_colour = builder_memory.kept_palette[attribute & 0x0F];
     const int32_t last = std::min(frame.cursor.last, frame.cell_height - 1);
     for (int32_t y = frame.cursor.first; y <= last; ++y) {
         uint32_t* cursor_row = cell_origin + static_cast<std::ptrdiff_t>(y) * frame.frame_width;
@@ -211,36 +203,40 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
     const int32_t rows = page.height;
     const std::size_t cell_count = static_cast<std::size_t>(columns) * rows;
     bool incremental = runtime_control.frame_compare_valid.load() != 0;
-    if (kept_cells.size() != cell_count) {
-        kept_cells.assign(cell_count, 0);
+    if (builder_memory.kept_cells.size() != cell_count) {
+        builder_memory.kept_cells.assign(cell_count, 0);
         incremental = false;
     }
-    if (software_layer_order.load() == 0 && incremental) return false;
+    if (frame_builder_words.software_layer_order.load() == 0 && incremental) return false;
 
     std::array<uint32_t, 256> palette;
     copy_shared_bytes(reinterpret_cast<uint8_t*>(palette.data()),
                       reinterpret_cast<uint8_t*>(page.palette), sizeof palette);
-    if (!incremental || palette != kept_palette) {
-        kept_palette = palette;
+    if (!incremental || palette != builder_memory.kept_palette) {
+        builder_memory.kept_palette = palette;
         incremental = false;
     }
 
-    page_cells.resize(cell_count);
-    copy_shared_bytes(reinterpret_cast<uint8_t*>(page_cells.data()), page.pixels, cell_count * 2);
-    const int32_t phase = blink_phase.load();
+    builder_memory.page_cells.resize(cell_count);
+    copy_shared_bytes(reinterpret_cast<uint8_t*>(builder_memory.page_cells.data()), page.pixels,
+                      cell_count * 2);
+    const int32_t phase = frame_builder_words.blink_phase.load();
     const CursorCell cursor = cursor_cell_of(page, rows);
-    const CursorCell prev_cursor{prev_cursor_column, prev_cursor_row};
-    const bool phase_changed = phase != prev_phase;
+    const CursorCell prev_cursor{builder_memory.prev_cursor_column, builder_memory.prev_cursor_row};
+    const bool phase_changed = phase != builder_memory.prev_phase;
     const bool cursor_moved = !(cursor == prev_cursor);
     const bool cursor_visible = load_relaxed(page.cursor_visible) != 0;
     // A hidden cursor looks the same in either phase.
-    const bool cursor_changed =
-        cursor_moved || cursor_visible != prev_cursor_visible || (phase_changed && cursor_visible);
-    if (incremental && !phase_changed && !cursor_changed && page_cells == kept_cells) return false;
+    const bool cursor_changed = cursor_moved ||
+                                cursor_visible != builder_memory.prev_cursor_visible ||
+                                (phase_changed && cursor_visible);
+    if (incremental && !phase_changed && !cursor_changed &&
+        builder_memory.page_cells == builder_memory.kept_cells)
+        return false;
     const auto unchanged = [&](int32_t column, int32_t row) {
         const std::size_t index = static_cast<std::size_t>(row) * columns + column;
-        const uint16_t cell = page_cells[index];
-        if (cell != kept_cells[index]) return false;
+        const uint16_t cell = builder_memory.page_cells[index];
+        if (cell != builder_memory.kept_cells[index]) return false;
         const CursorCell here{column, row};
         return !(((cell & attribute_blink_bit) != 0 && phase_changed) ||
                  (here == cursor && cursor_changed) || (here == prev_cursor && cursor_moved));
@@ -253,15 +249,15 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
         return true;
     };
     if (incremental && nothing_changed()) {
-        prev_phase = phase;
-        prev_cursor_visible = cursor_visible;
+        builder_memory.prev_phase = phase;
+        builder_memory.prev_cursor_visible = cursor_visible;
         return false;
     }
 
     const uint32_t font = page.font;
     const BuiltinGlyph glyph_0 = *builtin_glyph(font, 0);
-    const int32_t cell_width = font_char_width[font];
-    const int32_t cell_height = font_char_height[font];
+    const int32_t cell_width = font_tables.font_char_width[font];
+    const int32_t cell_height = font_tables.font_char_height[font];
     fit_slot(slot, columns * cell_width, rows * cell_height);
     const TextFrame frame{
         .pixels = slot.pixels,
@@ -287,17 +283,17 @@ bool build_text_frame(ImageRecord& page, FrameSlot& slot) {
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             const std::size_t index = static_cast<std::size_t>(row) * columns + column;
-            const uint16_t cell = page_cells[index];
+            const uint16_t cell = builder_memory.page_cells[index];
             if (incremental && unchanged(column, row)) continue;
-            kept_cells[index] = cell;
+            builder_memory.kept_cells[index] = cell;
             draw_cell(frame, column, row, cell);
             redrawn.add(row);
         }
     }
-    prev_phase = phase;
-    prev_cursor_visible = cursor_visible;
-    prev_cursor_column = cursor.column;
-    prev_cursor_row = cursor.row;
+    builder_memory.prev_phase = phase;
+    builder_memory.prev_cursor_visible = cursor_visible;
+    builder_memory.prev_cursor_column = cursor.column;
+    builder_memory.prev_cursor_row = cursor.row;
     slot.changed_first_row = incremental ? redrawn.first * cell_height : 0;
     slot.changed_row_count =
         incremental ? (redrawn.last - redrawn.first + 1) * cell_height : slot.height;

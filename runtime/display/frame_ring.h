@@ -33,14 +33,21 @@ struct FrameSlot {
     int32_t changed_row_count = 0;
 };
 
-inline std::array<FrameSlot, 3> frame_slots;
-inline std::atomic<int64_t> frame_order_counter{1};
-// The order of the frame the builder last published; a skipped frame leaves it alone.
-inline std::atomic<int64_t> last_frame_order{0};
+// Shared by the display thread (the frame builder: it fills slots and alone writes both
+// counters) and the window thread (the renderer: it shows the newest ready slot and watches
+// last_frame_order for work); who may write which slot is the slot state's rule above.
+struct FrameRing {
+    std::array<FrameSlot, 3> frame_slots;
+    std::atomic<int64_t> frame_order_counter{1};
+    // The order of the frame the builder last published; a skipped frame leaves it alone.
+    std::atomic<int64_t> last_frame_order{0};
+};
+
+inline FrameRing frame_ring;
 
 // Start-up: every slot free, every other field 0.
 inline void reset_frame_slots() {
-    for (FrameSlot& slot : frame_slots) {
+    for (FrameSlot& slot : frame_ring.frame_slots) {
         slot.order = 0;
         slot.pixels = nullptr;
         slot.width = slot.height = slot.capacity = 0;

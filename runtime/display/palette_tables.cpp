@@ -108,14 +108,14 @@ constexpr std::array<uint32_t, 2 * mono_pseudo_colour_count> mono_blink_colours 
 };
 
 void palettes_startup() {
-    copy_opaque(default_palette_256, working_default_palette_256);
-    copy_opaque(ega_palette_64, working_ega_palette_64);
-    working_mono_blink_colours = mono_blink_colours;
+    copy_opaque(default_palette_256, palette_tables.working_default_palette_256);
+    copy_opaque(ega_palette_64, palette_tables.working_ega_palette_64);
+    palette_tables.working_mono_blink_colours = mono_blink_colours;
 }
 
 void fill_default_palette(uint32_t mode, std::span<uint32_t, 256> palette) {
-    const auto& vga = working_default_palette_256;
-    const auto& ega = working_ega_palette_64;
+    const auto& vga = palette_tables.working_default_palette_256;
+    const auto& ega = palette_tables.working_ega_palette_64;
     std::fill(palette.begin(), palette.end(), 0);
     switch (mode) {
     case 1:

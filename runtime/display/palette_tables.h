@@ -23,10 +23,15 @@ extern const std::array<uint32_t, 64> ega_palette_64;
 inline constexpr std::size_t mono_pseudo_colour_count = 9;
 extern const std::array<uint32_t, 2 * mono_pseudo_colour_count> mono_blink_colours;
 
-// Working copies read by page creation and the frame builder; written once by palettes_startup.
-inline std::array<uint32_t, 256> working_default_palette_256{};
-inline std::array<uint32_t, 64> working_ega_palette_64{};
-inline std::array<uint32_t, 2 * mono_pseudo_colour_count> working_mono_blink_colours{};
+// Working copies. Writer: palettes_startup, once, at start-up before the display thread
+// starts. Readers: page creation (module thread) and the frame builder (display thread).
+struct PaletteTables {
+    std::array<uint32_t, 256> working_default_palette_256{};
+    std::array<uint32_t, 64> working_ega_palette_64{};
+    std::array<uint32_t, 2 * mono_pseudo_colour_count> working_mono_blink_colours{};
+};
+
+inline PaletteTables palette_tables;
 
 // Start-up: copies the three tables above into their working copies, alpha forced to 0xFF in
 // the two palettes. Runs before the first page is made and before the display thread starts.

@@ -30,27 +30,31 @@ constexpr int pass_count = 6;
 constexpr int letterbox_pass = 5;
 constexpr uint8_t suspended_by_pause_key = 1;
 
-bool drawing = false; // re-entry guard
-std::optional<int> last_drawn_slot;
-int64_t last_drawn_frame_order = -1;
-bool projection_set = false;
-int64_t software_frame_texture = 0;
-int64_t software_frame_texture_order = 0; // the frame the texture holds; 0: none known
-uint32_t black_texture = 0;
-// The frame the back buffer shows whole, or 0 when it must be drawn whole again (first
-// frame, a new window size, a full-screen change). The window is shown by copying the back
-// buffer to it, which leaves the back buffer as it was, so a frame made from that one by
-// redrawing some rows is drawn by redrawing those rows alone.
-int64_t back_buffer_frame_order = 0;
-DestinationRect back_buffer_rect; // where that frame lies in the window
-// The window size the last frame was shown at, and whether this draw asked for another: the
-// back buffer is copied to the window only while the size holds still, since the GL driver's
-// buffers follow a new size a little later than the window does.
-PixelSize shown_window_size;
-bool window_size_asked = false;
-// FreeGLUT carries out a size or full-screen change in its next event pass: the window thread
-// makes that pass before it sleeps.
-bool window_change_pending = false;
+// What the renderer keeps between draws; the window thread alone reads and writes it.
+struct RendererState {
+    bool drawing = false; // re-entry guard
+    std::optional<int> last_drawn_slot;
+    int64_t last_drawn_frame_order = -1;
+    bool projection_set = false;
+    int64_t software_frame_texture = 0;
+    int64_t software_frame_texture_order = 0; // the frame the texture holds; 0: none known
+    uint32_t black_texture = 0;
+    // The frame the back buffer shows whole, or 0 when it must be drawn whole again (first
+    // frame, a new window size, a full-screen change). The window is shown by copying the back
+    // buffer to it, which leaves the back buffer as it was, so a frame made from that one by
+    // redrawing some rows is drawn by redrawing those rows alone.
+    int64_t back_buffer_frame_order = 0;
+    DestinationRect back_buffer_rect; // where that frame lies in the window
+    // The window size the last frame was shown at, and whether this draw asked for another: the
+    // back buffer is copied to the window only while the size holds still, since the GL driver's
+    // buffers follow a new size a little later than the window does.
+    PixelSize shown_window_size;
+    bool window_size_asked = false;
+    // FreeGLUT carries out a size or full-screen change in its next event pass: the window thread
+    // makes that pass before it sleeps.
+    bool window_change_pending = false;
+};
+RendererState renderer;
 
 PixelSize window_size() {
     return {window_state.window_width.load(), window_state.window_height.load()};
@@ -61,9 +65,9 @@ bool fullscreen_request_pending() {
 }
 
 void resize_window(PixelSize size) {
-    back_buffer_frame_order = 0;
-    window_size_asked = true;
-    window_change_pending = true;
+    renderer.back_buffer_frame_order = 0;
+    renderer.window_size_asked = true;
+    renderer.window_change_pending = true;
     window_state.window_resized_by_renderer.store(1);
     glutReshapeWindow(size.width, size.height);
     glutPostRedisplay();
@@ -100,9 +104,9 @@ void size_window_to_frame(PixelSize frame) {
 }
 
 void carry_out_fullscreen_request(PixelSize frame) {
-    back_buffer_frame_order = 0;
-    window_size_asked = true;
-    window_change_pending = true;
+    renderer.back_buffer_frame_order = 0;
+    renderer.window_size_asked = true;
+    renderer.window_change_pending = true;
     const int32_t request = fullscreen.request.load();
     const int32_t mode = fullscreen.mode.load();
     if (request == 0 && mode != 0) {
@@ -119,7 +123,7 @@ void carry_out_fullscreen_request(PixelSize frame) {
 }
 
 void set_up_projection(PixelSize window) {
-    if (projection_set) return;
+    if (renderer.projection_set) return;
     glViewport(0, 0, window.width, window.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -130,7 +134,7 @@ void set_up_projection(PixelSize window) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     forget_draw_state();
-    projection_set = true;
+    renderer.projection_set = true;
 }
 
 // Texture coordinates sample texel centres nudged inwards, so no neighbouring texel leaks
@@ -155,27 +159,29 @@ void draw_software_frame(const FrameSlot& slot, int slot_index, const Destinatio
     // A new frame of the same size is loaded into the texture in place: making a texture
     // afresh allocates and clears its storage first, the larger part of a frame's cost.
     // A frame made from the one the texture holds loads only the rows it redrew.
-    if (last_drawn_slot != slot_index && software_frame_texture != 0) {
-        const bool rows_only =
-            slot.based_on_order != 0 && slot.based_on_order == software_frame_texture_order;
+    if (renderer.last_drawn_slot != slot_index && renderer.software_frame_texture != 0) {
+        const bool rows_only = slot.based_on_order != 0 &&
+                               slot.based_on_order == renderer.software_frame_texture_order;
         const bool refilled =
-            refill_hardware_image(software_frame_texture, slot.pixels, slot.width, slot.height,
-                                  rows_only ? slot.changed_first_row : 0,
+            refill_hardware_image(renderer.software_frame_texture, slot.pixels, slot.width,
+                                  slot.height, rows_only ? slot.changed_first_row : 0,
                                   rows_only ? slot.changed_row_count : slot.height);
         forget_draw_state();
         if (!refilled) {
-            free_hardware_image(software_frame_texture);
-            software_frame_texture = 0;
+            free_hardware_image(renderer.software_frame_texture);
+            renderer.software_frame_texture = 0;
         }
     }
-    if (software_frame_texture == 0)
-        software_frame_texture = create_hardware_image(slot.pixels, slot.width, slot.height);
-    software_frame_texture_order = software_frame_texture != 0 ? slot.order.load() : 0;
-    if (software_frame_texture == 0) {
+    if (renderer.software_frame_texture == 0)
+        renderer.software_frame_texture =
+            create_hardware_image(slot.pixels, slot.width, slot.height);
+    renderer.software_frame_texture_order =
+        renderer.software_frame_texture != 0 ? slot.order.load() : 0;
+    if (renderer.software_frame_texture == 0) {
         alert_text("Invalid software_screen_hardware_frame!!");
         return;
     }
-    const HardwareImage* image = hardware_image(software_frame_texture);
+    const HardwareImage* image = hardware_image(renderer.software_frame_texture);
     if (image == nullptr) {
         alert_text("Invalid software_screen_hardware_frame!");
         return;
@@ -186,10 +192,10 @@ void draw_software_frame(const FrameSlot& slot, int slot_index, const Destinatio
 
 void draw_letterbox_bars(const DestinationRect& rect, PixelSize window) {
     if (rect.letterbox == Letterbox::none) return;
-    if (black_texture == 0) {
+    if (renderer.black_texture == 0) {
         const uint32_t black = 0xFF000000;
-        glGenTextures(1, &black_texture);
-        glBindTexture(GL_TEXTURE_2D, black_texture);
+        glGenTextures(1, &renderer.black_texture);
+        glBindTexture(GL_TEXTURE_2D, renderer.black_texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &black);
@@ -197,7 +203,7 @@ void draw_letterbox_bars(const DestinationRect& rect, PixelSize window) {
     }
     const float width = static_cast<float>(window.width);
     const float height = static_cast<float>(window.height);
-    const DrawState state{.texture = black_texture};
+    const DrawState state{.texture = renderer.black_texture};
     if (rect.letterbox == Letterbox::left_right) {
         batch_quad({0, 0, static_cast<float>(rect.left), height, 0, 0, 1, 1}, state);
         batch_quad({static_cast<float>(rect.right + 1), 0, width, height, 0, 0, 1, 1}, state);
@@ -229,18 +235,18 @@ void scissor_changed_rows(const FrameSlot& slot, const DestinationRect& rect, Pi
 // True when the back buffer holds a whole frame where this draw would put it, and no hardware
 // image lies over it.
 bool back_buffer_in_place(const DestinationRect& rect) {
-    const DestinationRect& was = back_buffer_rect;
+    const DestinationRect& was = renderer.back_buffer_rect;
     const bool same_place = rect.left == was.left && rect.top == was.top &&
                             rect.right == was.right && rect.bottom == was.bottom &&
                             rect.smooth == was.smooth && rect.letterbox == was.letterbox;
-    return back_buffer_frame_order != 0 && same_place && hardware_command_group.first == 0;
+    return renderer.back_buffer_frame_order != 0 && same_place && hardware_command_group.first == 0;
 }
 
 // True when the back buffer shows the frame this one was made from, so the rows the builder
 // redrew are all that differ.
 bool only_changed_rows_need_drawing(const FrameSlot& slot, const DestinationRect& rect) {
-    return back_buffer_in_place(rect) && slot.based_on_order == back_buffer_frame_order &&
-           software_frame_texture_order == back_buffer_frame_order;
+    return back_buffer_in_place(rect) && slot.based_on_order == renderer.back_buffer_frame_order &&
+           renderer.software_frame_texture_order == renderer.back_buffer_frame_order;
 }
 
 void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& rect,
@@ -249,7 +255,7 @@ void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& r
     const bool rows_only = only_changed_rows_need_drawing(slot, rect);
     if (rows_only) scissor_changed_rows(slot, rect, window);
     // A layer at position 0 is not drawn at all.
-    const int32_t software_pass = software_layer_order.load();
+    const int32_t software_pass = frame_builder_words.software_layer_order.load();
     const int32_t hardware_pass = window_state.hardware_layer_order.load();
     const int32_t hardware1_pass = window_state.hardware1_layer_order.load();
     for (int pass = 0; pass < pass_count; ++pass) {
@@ -269,16 +275,16 @@ void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& r
 }
 
 void draw_frame() {
-    const std::optional<int> chosen = take_newest_frame(frame_slots);
+    const std::optional<int> chosen = take_newest_frame(frame_ring.frame_slots);
     if (!chosen) return;
     // Every call shows the frame: the window thread asks for one only when renderer_has_work,
     // and FreeGLUT calls it when the window was exposed (moved, uncovered) and lost its pixels.
-    const int64_t frame_order = last_frame_order.load();
+    const int64_t frame_order = frame_ring.last_frame_order.load();
 
-    const FrameSlot& slot = frame_slots[*chosen];
+    const FrameSlot& slot = frame_ring.frame_slots[*chosen];
     const PixelSize frame{slot.width, slot.height};
     window_state.redraw_requested.store(0);
-    window_size_asked = false;
+    renderer.window_size_asked = false;
     if (fullscreen.mode.load() == 0 && !fullscreen_request_pending()) size_window_to_frame(frame);
     if (window_state.window_resized_by_renderer.load() == 0 && fullscreen_request_pending())
         carry_out_fullscreen_request(frame);
@@ -289,20 +295,20 @@ void draw_frame() {
     rule.whole_scale = window_state.window_scale.load();
     const DestinationRect rect = destination_rect(window, frame, rule);
     // A window exposed again is shown from the back buffer, which already holds its frame.
-    if (!back_buffer_in_place(rect) || back_buffer_frame_order != slot.order.load())
+    if (!back_buffer_in_place(rect) || renderer.back_buffer_frame_order != slot.order.load())
         draw_passes(slot, *chosen, rect, window);
 
-    last_drawn_slot = chosen;
-    last_drawn_frame_order = frame_order;
-    back_buffer_frame_order = 0;
+    renderer.last_drawn_slot = chosen;
+    renderer.last_drawn_frame_order = frame_order;
+    renderer.back_buffer_frame_order = 0;
     if ((runtime_control.suspend_requested.load() & suspended_by_pause_key) != 0) return;
     // Without the copy the buffers are swapped, after which the back buffer holds nothing
     // known, so the next frame is drawn whole.
-    const bool size_held = window == shown_window_size && !window_size_asked;
-    shown_window_size = window;
+    const bool size_held = window == renderer.shown_window_size && !renderer.window_size_asked;
+    renderer.shown_window_size = window;
     if (size_held && platform::copy_back_buffer_to_window(window.width, window.height)) {
-        back_buffer_frame_order = slot.order.load();
-        back_buffer_rect = rect;
+        renderer.back_buffer_frame_order = slot.order.load();
+        renderer.back_buffer_rect = rect;
     } else {
         glutSwapBuffers();
     }
@@ -311,19 +317,19 @@ void draw_frame() {
 } // namespace
 
 bool take_window_change_pending() {
-    return std::exchange(window_change_pending, false);
+    return std::exchange(renderer.window_change_pending, false);
 }
 
 bool renderer_has_work() {
-    return last_frame_order.load() != last_drawn_frame_order || fullscreen_request_pending() ||
-           window_state.redraw_requested.load() != 0;
+    return frame_ring.last_frame_order.load() != renderer.last_drawn_frame_order ||
+           fullscreen_request_pending() || window_state.redraw_requested.load() != 0;
 }
 
 void display_callback() {
-    if (drawing) return;
-    drawing = true;
+    if (renderer.drawing) return;
+    renderer.drawing = true;
     draw_frame();
-    drawing = false;
+    renderer.drawing = false;
 }
 
 void reshape_callback(int width, int height) {
@@ -332,6 +338,6 @@ void reshape_callback(int width, int height) {
     window_state.resize_event.store(1);
     window_state.window_resized_by_renderer.store(0);
     window_state.redraw_requested.store(1);
-    projection_set = false;
-    back_buffer_frame_order = 0; // a new size gives new, empty buffers
+    renderer.projection_set = false;
+    renderer.back_buffer_frame_order = 0; // a new size gives new, empty buffers
 }

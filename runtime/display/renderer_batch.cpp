@@ -15,8 +15,12 @@ struct Vertex {
     float x, y, s, t;
 };
 
-std::vector<Vertex> batched;
-std::optional<DrawState> applied;
+// The quads waiting to be drawn and the draw state last applied; window thread only.
+struct BatchState {
+    std::vector<Vertex> batched;
+    std::optional<DrawState> applied;
+};
+BatchState batch;
 
 void apply(const DrawState& state) {
     glBindTexture(GL_TEXTURE_2D, state.texture);
@@ -34,13 +38,13 @@ void apply(const DrawState& state) {
         else
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    applied = state;
+    batch.applied = state;
 }
 
 } // namespace
 
 void batch_quad(const TexturedQuad& q, const DrawState& state) {
-    if (applied != state) {
+    if (batch.applied != state) {
         flush_batch();
         apply(state);
     }
@@ -48,21 +52,21 @@ void batch_quad(const TexturedQuad& q, const DrawState& state) {
     const Vertex top_right{q.right, q.top, q.tex_right, q.tex_top};
     const Vertex bottom_left{q.left, q.bottom, q.tex_left, q.tex_bottom};
     const Vertex bottom_right{q.right, q.bottom, q.tex_right, q.tex_bottom};
-    batched.insert(batched.end(),
-                   {top_left, top_right, bottom_right, top_left, bottom_right, bottom_left});
+    batch.batched.insert(batch.batched.end(),
+                         {top_left, top_right, bottom_right, top_left, bottom_right, bottom_left});
 }
 
 void flush_batch() {
-    if (batched.empty()) return;
+    if (batch.batched.empty()) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &batched[0].x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &batched[0].s);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batched.size()));
-    batched.clear();
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &batch.batched[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &batch.batched[0].s);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.batched.size()));
+    batch.batched.clear();
 }
 
 void forget_draw_state() {
     flush_batch();
-    applied.reset();
+    batch.applied.reset();
 }

@@ -50,7 +50,7 @@ void set_display_order(int32_t first, int32_t second, int32_t third, int32_t fou
         }
         position_of[layer] = place + 1;
     }
-    software_layer_order.store(position_of[software_layer]);
+    frame_builder_words.software_layer_order.store(position_of[software_layer]);
     window_state.hardware_layer_order.store(position_of[hardware_layer]);
     window_state.gl_layer_order.store(position_of[gl_layer]);
     window_state.hardware1_layer_order.store(position_of[hardware1_layer]);

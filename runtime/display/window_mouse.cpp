@@ -52,7 +52,8 @@ float axis_of(int window_px, int32_t rect_start, float scale, int32_t frame_px) 
 
 void follow_with_axes(int x, int y) {
     DeviceRecord* mouse = mouse_device();
-    const PixelSize frame{built_frame_width.load(), built_frame_height.load()};
+    const PixelSize frame{frame_builder_words.built_frame_width.load(),
+                          frame_builder_words.built_frame_height.load()};
     if (mouse == nullptr || frame.width <= 0 || frame.height <= 0) return;
     const PixelSize window{window_state.window_width.load(), window_state.window_height.load()};
     const DestinationRect rect =

@@ -42,6 +42,6 @@ bool press_fullscreen_key() {
     // A pending request for another mode is withdrawn when the key comes back to the mode
     // already shown, or the renderer would still carry it out.
     fullscreen.request.store(mode_of(state) != mode ? mode_of(state) : -1);
-    force_full_frame.store(1);
+    frame_builder_words.force_full_frame.store(1);
     return true;
 }

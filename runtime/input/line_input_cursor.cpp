@@ -48,8 +48,8 @@ void PixelInputCursor::remove(ImageRecord& page) {
 
 void PixelInputCursor::toggle(ImageRecord& page) {
     const bool known_font = page.font < font_number_count;
-    const int32_t char_width = known_font ? font_char_width[page.font] : 0;
-    const int32_t char_height = known_font ? font_char_height[page.font] : 0;
+    const int32_t char_width = known_font ? font_tables.font_char_width[page.font] : 0;
+    const int32_t char_height = known_font ? font_tables.font_char_height[page.font] : 0;
     const int32_t step_width = char_width > 0 ? char_width : 1;
     const int32_t cursor_width = cursor_blinks(page) ? 1 : step_width;
     const int32_t left = (page.cursor_col - 1) * step_width;

@@ -133,12 +133,12 @@ void image_set_font(uint32_t font, ImageRecord& image) {
 // Fonts without metrics (a loaded font's number before it is loaded) measure as the default
 // 8 x 16 cell, so that no size computation divides by zero.
 int32_t font_cell_width(uint32_t font) {
-    const int32_t width = font < font_number_count ? font_char_width[font] : 0;
+    const int32_t width = font < font_number_count ? font_tables.font_char_width[font] : 0;
     return width > 0 ? width : 8;
 }
 
 int32_t font_cell_height(uint32_t font) {
-    const int32_t height = font < font_number_count ? font_char_height[font] : 0;
+    const int32_t height = font < font_number_count ? font_tables.font_char_height[font] : 0;
     return height > 0 ? height : 16;
 }
 

@@ -23,10 +23,10 @@ bool at_most(int32_t value, uint32_t largest) {
 }
 
 uint32_t text_colour(int32_t index) {
-    return working_default_palette_256[static_cast<size_t>(index)];
+    return palette_tables.working_default_palette_256[static_cast<size_t>(index)];
 }
 uint32_t ega_colour(int32_t index) {
-    return working_ega_palette_64[static_cast<size_t>(index)];
+    return palette_tables.working_ega_palette_64[static_cast<size_t>(index)];
 }
 
 // A 6-bit DAC level as the 8-bit level the palette holds.

@@ -31,7 +31,7 @@ constexpr platform::KeyboardStateFunctions terminal_keyboard_state{nothing_held,
 void enter_terminal_mode() {
     platform::set_keyboard_state_functions(&terminal_keyboard_state);
     platform::set_message_box_function(show_terminal_message_box);
-    display_page_reader = hand_over_display_page;
+    frame_builder_words.display_page_reader = hand_over_display_page;
     entered.store(true);
 }
 

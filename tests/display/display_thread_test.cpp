@@ -30,7 +30,7 @@ bool wait_for(Condition condition) {
 }
 
 bool a_frame_is_ready() {
-    for (const FrameSlot& slot : frame_slots)
+    for (const FrameSlot& slot : frame_ring.frame_slots)
         if (slot.state == frame_slot_ready) return true;
     return false;
 }
@@ -56,7 +56,8 @@ template <typename Check>
 TEST_F(DisplayThreadTest, BuildsFramesAndEndsWithTheExitCodeOnceTheModuleEnds) {
     put(1, 1, 'D', 0x07);
     EXPECT_EXIT(run_display_thread_and_end([] {
-                    return wait_for([] { return frame_counter.load() >= 4; }) && a_frame_is_ready();
+                    return wait_for([] { return frame_builder_words.frame_counter.load() >= 4; }) &&
+                           a_frame_is_ready();
                 }),
                 ::testing::ExitedWithCode(exit_as_expected), "");
 }
@@ -70,7 +71,8 @@ TEST_F(DisplayThreadTest, CloseRequestEndsTheProcessUnlessTheProgramBlocksIt) {
             runtime_control.exit_code = exit_as_expected;
             std::thread(display_thread).detach();
             // Blocked: the loop keeps going and keeps counting frames.
-            if (!wait_for([] { return frame_counter.load() >= 2; })) runtime_control.exit_code = 1;
+            if (!wait_for([] { return frame_builder_words.frame_counter.load() >= 2; }))
+                runtime_control.exit_code = 1;
             runtime_control.exit_blocking = 0;
             for (;;)
                 platform::sleep_ms(1000);
@@ -81,13 +83,13 @@ TEST_F(DisplayThreadTest, CloseRequestEndsTheProcessUnlessTheProgramBlocksIt) {
 TEST_F(DisplayThreadTest, ShellCommandGetsOneLastFrameThenTheDisplayOnlySleeps) {
     const auto check = [] {
         // The first pass sees the command running: one last frame, counted once.
-        if (!wait_for([] { return frame_counter.load() == 1; })) return false;
+        if (!wait_for([] { return frame_builder_words.frame_counter.load() == 1; })) return false;
         if (display_suspend.load() != DisplaySuspend::suspended || !a_frame_is_ready())
             return false;
         platform::sleep_ms(300);
-        if (frame_counter.load() != 1) return false;
+        if (frame_builder_words.frame_counter.load() != 1) return false;
         display_suspend = DisplaySuspend::running; // the command ended
-        return wait_for([] { return frame_counter.load() > 1; });
+        return wait_for([] { return frame_builder_words.frame_counter.load() > 1; });
     };
     EXPECT_EXIT(
         {

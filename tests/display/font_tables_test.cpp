@@ -39,21 +39,21 @@ TEST_F(FontTables, StartupFillsTheSixBuiltInFontsAndLeavesEveryOtherNumberZero) 
     };
     for (std::size_t font = 0; font < font_number_count; ++font) {
         Metrics m = expected(font);
-        EXPECT_EQ(font_char_width[font], m.width) << font;
-        EXPECT_EQ(font_char_height[font], m.height) << font;
-        EXPECT_EQ(font_flags[font], m.flags) << font;
-        EXPECT_EQ(font_flags[font] & font_flag_unicode_text, 0) << font;
+        EXPECT_EQ(font_tables.font_char_width[font], m.width) << font;
+        EXPECT_EQ(font_tables.font_char_height[font], m.height) << font;
+        EXPECT_EQ(font_tables.font_flags[font], m.flags) << font;
+        EXPECT_EQ(font_tables.font_flags[font] & font_flag_unicode_text, 0) << font;
     }
 }
 
 TEST_F(FontTables, StartupCopiesBothGlyphSetsByteForByte) {
-    EXPECT_TRUE(std::ranges::equal(working_font8x8_glyphs, font8x8_glyphs));
-    EXPECT_TRUE(std::ranges::equal(working_font8x16_glyphs, font8x16_glyphs));
+    EXPECT_TRUE(std::ranges::equal(font_tables.working_font8x8_glyphs, font8x8_glyphs));
+    EXPECT_TRUE(std::ranges::equal(font_tables.working_font8x16_glyphs, font8x16_glyphs));
 }
 
 TEST_F(FontTables, LookupGivesEachBuiltInFontItsGlyphAddressAndWidthDoubling) {
-    const uint8_t* set_8x8 = working_font8x8_glyphs.data();
-    const uint8_t* set_8x16 = working_font8x16_glyphs.data();
+    const uint8_t* set_8x8 = font_tables.working_font8x8_glyphs.data();
+    const uint8_t* set_8x16 = font_tables.working_font8x16_glyphs.data();
     const struct {
         uint32_t font;
         const uint8_t* glyph_of_code_0;

@@ -13,7 +13,7 @@ using FrameBuilderTest = FramePage;
 
 int count_in_state(int32_t state) {
     int count = 0;
-    for (const FrameSlot& slot : frame_slots)
+    for (const FrameSlot& slot : frame_ring.frame_slots)
         count += slot.state == state;
     return count;
 }
@@ -22,8 +22,8 @@ TEST_F(FrameBuilderTest, FramePublishesItsSlotAndNumbersItInOrder) {
     FrameSlot* first = build();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->state, frame_slot_ready);
-    EXPECT_EQ(last_frame_order.load(), first->order);
-    EXPECT_EQ(frame_order_counter.load(), first->order + 1);
+    EXPECT_EQ(frame_ring.last_frame_order.load(), first->order);
+    EXPECT_EQ(frame_ring.frame_order_counter.load(), first->order + 1);
     EXPECT_EQ(runtime_control.frame_compare_valid.load(), 1);
     EXPECT_GE(first->capacity, 640 * 400 * 4);
 
@@ -42,12 +42,13 @@ TEST_F(FrameBuilderTest, SkippedFrameReleasesItsSlotAndHandsNothingOver) {
     EXPECT_EQ(build(), nullptr);
     EXPECT_EQ(count_in_state(frame_slot_ready), 1);
     EXPECT_EQ(count_in_state(frame_slot_free), 2);
-    EXPECT_EQ(last_frame_order.load(), first->order) << "a skipped frame moved last_frame_order";
+    EXPECT_EQ(frame_ring.last_frame_order.load(), first->order)
+        << "a skipped frame moved frame_ring.last_frame_order";
 
     put(1, 1, 'a', 7);
     FrameSlot* changed = build();
     ASSERT_NE(changed, nullptr);
-    EXPECT_EQ(last_frame_order.load(), changed->order);
+    EXPECT_EQ(frame_ring.last_frame_order.load(), changed->order);
 }
 
 TEST_F(FrameBuilderTest, WithoutFreeSlotsTheOldestReadyOneIsReused) {
@@ -82,7 +83,7 @@ TEST_F(FrameBuilderTest, IncrementalFrameStartsFromTheNewestFinishedFrame) {
 
 TEST_F(FrameBuilderTest, NoSlotToTakeShowsAnAlertAndBuildsNothing) {
     MessageBoxRecorder boxes;
-    for (FrameSlot& slot : frame_slots)
+    for (FrameSlot& slot : frame_ring.frame_slots)
         slot.state = frame_slot_shown;
     runtime_control.auto_display = AutoDisplay::one_more_frame;
     build_frame();
@@ -135,9 +136,9 @@ TEST_F(FrameBuilderTest, PalettePageShowsEachIndexInItsPaletteColour) {
     FrameSlot* recoloured = build();
     ASSERT_NE(recoloured, nullptr);
     EXPECT_EQ(pixel(*recoloured, 319, 199), 0xFF00FF00u);
-    force_full_frame = 1;
+    frame_builder_words.force_full_frame = 1;
     EXPECT_NE(build(), nullptr);
-    EXPECT_EQ(force_full_frame.load(), 0);
+    EXPECT_EQ(frame_builder_words.force_full_frame.load(), 0);
 }
 
 TEST_F(FrameBuilderTest, MonochromePageShowsPseudoColoursOfTheCurrentPhase) {
@@ -149,7 +150,8 @@ TEST_F(FrameBuilderTest, MonochromePageShowsPseudoColoursOfTheCurrentPhase) {
     FrameSlot* slot = build();
     ASSERT_NE(slot, nullptr);
     const uint32_t shown = pixel(*slot, 0, 0);
-    EXPECT_TRUE(shown == working_mono_blink_colours[1] || shown == working_mono_blink_colours[10])
+    EXPECT_TRUE(shown == palette_tables.working_mono_blink_colours[1] ||
+                shown == palette_tables.working_mono_blink_colours[10])
         << std::hex << shown;
     EXPECT_EQ(page.palette[1], shown);
 }

@@ -19,7 +19,7 @@ void render_until(const std::atomic<bool>& stop, std::atomic<uint64_t>& frames_s
     FrameSlot* shown = nullptr;
     while (!stop.load()) {
         FrameSlot* newest = nullptr;
-        for (FrameSlot& slot : frame_slots)
+        for (FrameSlot& slot : frame_ring.frame_slots)
             if (slot.state.load(std::memory_order_acquire) == frame_slot_ready &&
                 (newest == nullptr || slot.order > newest->order))
                 newest = &slot;
@@ -61,7 +61,8 @@ TEST_F(FrameBuilderThreadsTest, IncrementalFramesStayExactWhileTheModuleWrites) 
     std::thread builder([&] {
         while (!stop_others.load()) {
             build_frame();
-            blink_phase.store(static_cast<int32_t>(frame_counter.fetch_add(1) >> 3 & 1));
+            frame_builder_words.blink_phase.store(
+                static_cast<int32_t>(frame_builder_words.frame_counter.fetch_add(1) >> 3 & 1));
         }
     });
 

@@ -15,13 +15,13 @@ class FramePage : public StartupScreen {
     void SetUp() override {
         StartupScreen::SetUp();
         // Buffers stay allocated from test to test; only the states start over.
-        for (FrameSlot& slot : frame_slots) {
+        for (FrameSlot& slot : frame_ring.frame_slots) {
             slot.state = frame_slot_free;
             slot.order = 0;
         }
-        frame_counter = 0;
-        blink_phase = 0;
-        software_layer_order = 1;
+        frame_builder_words.frame_counter = 0;
+        frame_builder_words.blink_phase = 0;
+        frame_builder_words.software_layer_order = 1;
     }
 
     static ImageRecord& shown_page() { return *display_page_record(); }
@@ -34,20 +34,20 @@ class FramePage : public StartupScreen {
             .store(static_cast<uint16_t>(character | attribute << 8), std::memory_order_relaxed);
     }
 
-    static void set_phase(int phase) { blink_phase = phase; }
+    static void set_phase(int phase) { frame_builder_words.blink_phase = phase; }
 
     // Builds a frame; the slot it published, or null when the builder produced none.
     static FrameSlot* build() {
-        const int64_t order_before = frame_order_counter.load();
+        const int64_t order_before = frame_ring.frame_order_counter.load();
         build_frame();
-        for (FrameSlot& slot : frame_slots)
+        for (FrameSlot& slot : frame_ring.frame_slots)
             if (slot.state == frame_slot_ready && slot.order >= order_before) return &slot;
         return nullptr;
     }
 
     // What the renderer does with a new frame: shows it and frees the one shown before.
     static void show(FrameSlot& slot) {
-        for (FrameSlot& other : frame_slots)
+        for (FrameSlot& other : frame_ring.frame_slots)
             if (other.state == frame_slot_shown) other.state = frame_slot_free;
         slot.state = frame_slot_shown;
     }
@@ -66,7 +66,9 @@ class FramePage : public StartupScreen {
         slot.pixels[static_cast<std::size_t>(y) * slot.width + x] = colour;
     }
 
-    static uint32_t text_colour(int index) { return working_default_palette_256[index]; }
+    static uint32_t text_colour(int index) {
+        return palette_tables.working_default_palette_256[index];
+    }
 
     // Empty when the 0-based cell (column, row) of a frame in an 8-pixel-wide font shows the
     // glyph rows glyph[0..cell_height) in the given colours; else where it differs.
@@ -89,7 +91,8 @@ class FramePage : public StartupScreen {
     }
     static std::string cell_mismatch(const FrameSlot& slot, int column, int row, uint8_t code,
                                      uint32_t foreground, uint32_t background) {
-        return glyph_mismatch(slot, column, row, working_font8x16_glyphs.data() + code * 128, 16,
+        return glyph_mismatch(slot, column, row,
+                              font_tables.working_font8x16_glyphs.data() + code * 128, 16,
                               foreground, background);
     }
 };

@@ -17,8 +17,8 @@ TEST_F(FrameTextTest, FullFrameDrawsEachGlyphInItsColoursAtItsCell) {
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->width, 640);
     EXPECT_EQ(slot->height, 400);
-    EXPECT_EQ(built_frame_width.load(), 640);
-    EXPECT_EQ(built_frame_height.load(), 400);
+    EXPECT_EQ(frame_builder_words.built_frame_width.load(), 640);
+    EXPECT_EQ(frame_builder_words.built_frame_height.load(), 400);
     EXPECT_EQ(cell_mismatch(*slot, 4, 2, 'A', text_colour(14), text_colour(1)), "");
     EXPECT_EQ(cell_mismatch(*slot, 79, 24, 0xDB, text_colour(10), text_colour(4)), "");
     EXPECT_EQ(cell_mismatch(*slot, 0, 0, ' ', text_colour(7), text_colour(0)), "");
@@ -33,7 +33,7 @@ TEST_F(FrameTextTest, DoubleWidthFontDrawsEveryGlyphPixelTwice) {
     FrameSlot* slot = build();
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->width, 640);
-    const uint8_t* glyph = working_font8x16_glyphs.data() + 'W' * 128;
+    const uint8_t* glyph = font_tables.working_font8x16_glyphs.data() + 'W' * 128;
     int mismatches = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -50,7 +50,8 @@ TEST_F(FrameTextTest, FourteenRowFontDropsTheTopAndBottomGlyphRows) {
     FrameSlot* slot = build();
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->height, 43 * 14);
-    EXPECT_EQ(glyph_mismatch(*slot, 0, 1, working_font8x16_glyphs.data() + 0xBA * 128 + 8, 14,
+    EXPECT_EQ(glyph_mismatch(*slot, 0, 1,
+                             font_tables.working_font8x16_glyphs.data() + 0xBA * 128 + 8, 14,
                              text_colour(7), text_colour(0)),
               "");
 }
@@ -172,7 +173,7 @@ TEST_F(FrameTextTest, UnchangedScreenMakesAFrameOnlyWhenThePhaseFlips) {
     page.cursor_row = 1;
     FrameSlot& first = build_and_show();
     EXPECT_EQ(build(), nullptr);
-    for (FrameSlot& slot : frame_slots)
+    for (FrameSlot& slot : frame_ring.frame_slots)
         EXPECT_NE(slot.state, frame_slot_building);
 
     for (int x : {0, 4 * 8, 9 * 8}) // the blinking cell, the cursor cell, a plain cell
@@ -239,7 +240,7 @@ TEST_F(FrameTextTest, PaletteChangeRedrawsTheWholeScreen) {
 TEST_F(FrameTextTest, IncrementalFrameWithoutAPreviousFrameIsDrawnWhole) {
     MessageBoxRecorder boxes;
     build_and_show();
-    for (FrameSlot& slot : frame_slots)
+    for (FrameSlot& slot : frame_ring.frame_slots)
         slot.state = frame_slot_free; // the renderer dropped every frame
     put(1, 1, 'Q', 0x07);
     FrameSlot* next = build();
@@ -254,7 +255,7 @@ TEST_F(FrameTextTest, IncrementalFrameWithoutAPreviousFrameIsDrawnWhole) {
 
 TEST_F(FrameTextTest, HiddenLayerBuildsNoIncrementalFrame) {
     build_and_show();
-    software_layer_order = 0;
+    frame_builder_words.software_layer_order = 0;
     put(1, 1, 'Q', 0x07);
     EXPECT_EQ(build(), nullptr);
     runtime_control.frame_compare_valid = 0;

@@ -92,10 +92,11 @@ TEST(PaletteTables, MonochromePseudoColoursBlinkBetweenTheirTwoShades) {
 TEST(PaletteTables, StartupMakesThePalettesOpaqueAndCopiesTheBlinkColoursAsTheyAre) {
     palettes_startup();
     for (std::size_t i = 0; i < 256; ++i)
-        EXPECT_EQ(working_default_palette_256[i], default_palette_256[i] | opaque) << i;
+        EXPECT_EQ(palette_tables.working_default_palette_256[i], default_palette_256[i] | opaque)
+            << i;
     for (std::size_t i = 0; i < 64; ++i)
-        EXPECT_EQ(working_ega_palette_64[i], ega_palette_64[i] | opaque) << i;
-    EXPECT_EQ(working_mono_blink_colours, mono_blink_colours);
+        EXPECT_EQ(palette_tables.working_ega_palette_64[i], ega_palette_64[i] | opaque) << i;
+    EXPECT_EQ(palette_tables.working_mono_blink_colours, mono_blink_colours);
     for (uint32_t colour : default_palette_256)
         EXPECT_EQ(colour >> 24, 0u);
     for (uint32_t colour : ega_palette_64)
@@ -125,7 +126,8 @@ class DefaultPalette : public ::testing::Test {
 
 TEST_F(DefaultPalette, TextAndOtherSixteenColourModesGetExactlyTheSixteenTextColours) {
     for (uint32_t mode : {0u, 7u, 8u, 12u})
-        expect_only(palette_of(mode), std::span(working_default_palette_256).first(16), mode);
+        expect_only(palette_of(mode),
+                    std::span(palette_tables.working_default_palette_256).first(16), mode);
     EXPECT_EQ(palette_of(0)[6], 0xFFAA5500);
 }
 
@@ -156,7 +158,7 @@ TEST_F(DefaultPalette, MonochromeModeHoldsPseudoColourNumbersInEntriesFourToSeve
 
 TEST_F(DefaultPalette, EightBitModesGetAllTwoHundredFiftySixColours) {
     for (uint32_t mode : {13u, 256u})
-        expect_only(palette_of(mode), working_default_palette_256, mode);
+        expect_only(palette_of(mode), palette_tables.working_default_palette_256, mode);
 }
 
 } // namespace

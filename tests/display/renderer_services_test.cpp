@@ -26,8 +26,9 @@ class RendererServicesTest : public ::testing::Test {
     }
     // Positions of the software, hardware, GL and hardware1 layers.
     static std::array<int32_t, 4> positions() {
-        return {software_layer_order.load(), window_state.hardware_layer_order.load(),
-                window_state.gl_layer_order.load(), window_state.hardware1_layer_order.load()};
+        return {frame_builder_words.software_layer_order.load(),
+                window_state.hardware_layer_order.load(), window_state.gl_layer_order.load(),
+                window_state.hardware1_layer_order.load()};
     }
 };
 

@@ -88,8 +88,8 @@ TEST_F(WindowMouseTest, AFullQueueDropsNewMessages) {
 }
 
 TEST_F(WindowMouseTest, TheAxesFollowThePositionWithinTheFrameAtAnyWindowSize) {
-    built_frame_width = 640;
-    built_frame_height = 400;
+    frame_builder_words.built_frame_width = 640;
+    frame_builder_words.built_frame_height = 400;
     const struct {
         const char* what;
         int32_t window_width, window_height, resize_mode;

@@ -317,10 +317,10 @@ std::vector<ShownState> press_alt_enter(int times, bool renderer_runs) {
     std::vector<ShownState> shown;
     key_down(kc::left_alt);
     for (int i = 0; i < times; ++i) {
-        force_full_frame = 0;
+        frame_builder_words.force_full_frame = 0;
         key_down(13);
         key_up(13);
-        EXPECT_EQ(force_full_frame, 1);
+        EXPECT_EQ(frame_builder_words.force_full_frame, 1);
         if (renderer_runs) carry_out_fullscreen_request();
         const int32_t mode =
             fullscreen.request >= 0 ? fullscreen.request.load() : fullscreen.mode.load();
@@ -363,7 +363,7 @@ TEST_F(KeyPipelineTest, AltEnterIsAnOrdinaryKeyWhileTheFullScreenKeyIsDisabled) 
     fullscreen.allowed = -1;
     press({kc::left_alt, 13});
     EXPECT_EQ(fullscreen.request, -1);
-    EXPECT_EQ(force_full_frame, 0);
+    EXPECT_EQ(frame_builder_words.force_full_frame, 0);
     EXPECT_EQ(all_key_hit_codes(), (std::vector<KeyCode>{kc::left_alt, 13}));
 }
 

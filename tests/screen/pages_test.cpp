@@ -55,7 +55,7 @@ TEST_F(PagesTest, StartUpLeavesEightBlank80By25PagesInVideoMemoryWithPageZeroInE
     for (uint32_t offset = 0; offset < 65536; offset += 2)
         ASSERT_EQ(cell_word(conventional_memory + 0xB8000 + offset), 0x0720) << offset;
     for (int entry = 0; entry < 16; ++entry)
-        EXPECT_EQ(first.palette[entry], working_default_palette_256[entry]) << entry;
+        EXPECT_EQ(first.palette[entry], palette_tables.working_default_palette_256[entry]) << entry;
     for (int entry = 16; entry < 256; ++entry)
         EXPECT_EQ(first.palette[entry], 0u) << entry;
     EXPECT_EQ(screen_text(), std::vector<std::string>(25));
@@ -262,7 +262,7 @@ TEST_F(PagesTest, ImageCreateChecksItsArgumentsAndReusesTheLastFreedSlot) {
     EXPECT_EQ(true_colour.bg_color, 0xFF000000u);
     EXPECT_EQ(true_colour.bytes_per_pixel, 4);
     EXPECT_EQ(true_colour.mask, 0xFFFFFFFFu);
-    EXPECT_EQ(image_record(-second)->palette[40], working_default_palette_256[40]);
+    EXPECT_EQ(image_record(-second)->palette[40], palette_tables.working_default_palette_256[40]);
 
     image_free(first, true);
     image_free(second, true);

@@ -192,7 +192,7 @@ TEST_F(ScreenControlTest, TextColoursTakeBlinkingForegroundsAndEightBackgrounds)
 }
 
 TEST_F(ScreenControlTest, PixelModeColoursGoToTheirPaletteEntriesOrColourFields) {
-    const uint32_t* text_colours = working_default_palette_256.data();
+    const uint32_t* text_colours = palette_tables.working_default_palette_256.data();
     const struct {
         int32_t mode, foreground, background;
         int entry;         // palette entry that must change, -1 none
@@ -201,7 +201,7 @@ TEST_F(ScreenControlTest, PixelModeColoursGoToTheirPaletteEntriesOrColourFields)
         {1, 4, -1, 0, text_colours[4]},
         {2, -1, 12, 0, text_colours[12]},
         {7, -1, 6, 0, text_colours[6]},
-        {9, -1, 20, 0, working_ega_palette_64[20]},
+        {9, -1, 20, 0, palette_tables.working_ega_palette_64[20]},
         {10, -1, 8, 4, 8},
         {12, -1, 15, -1, 15},
         {13, 200, 255, -1, 255},
@@ -241,11 +241,11 @@ TEST_F(ScreenControlTest, PixelModeColoursGoToTheirPaletteEntriesOrColourFields)
 TEST_F(ScreenControlTest, TextPaletteEntriesComeFromTheEgaColoursAndServeEveryPage) {
     palette_set(1, 20, true);
     EXPECT_EQ(take_error(), 0);
-    EXPECT_EQ(page(0).palette[1], working_ega_palette_64[20]);
-    EXPECT_EQ(page(5).palette[1], working_ega_palette_64[20]);
-    EXPECT_EQ(working_ega_palette_64[20] & 0xFFFFFF, 0xAA5500u);
+    EXPECT_EQ(page(0).palette[1], palette_tables.working_ega_palette_64[20]);
+    EXPECT_EQ(page(5).palette[1], palette_tables.working_ega_palette_64[20]);
+    EXPECT_EQ(palette_tables.working_ega_palette_64[20] & 0xFFFFFF, 0xAA5500u);
     palette_set(0, 0, false);
-    EXPECT_EQ(page(0).palette[1], working_default_palette_256[1]);
+    EXPECT_EQ(page(0).palette[1], palette_tables.working_default_palette_256[1]);
     for (const auto& [attribute, colour] : {std::pair{16, 0}, {0, 64}, {-1, 0}}) {
         palette_set(attribute, colour, true);
         EXPECT_EQ(take_error(), error_number::illegal_function_call);
@@ -262,8 +262,8 @@ TEST_F(ScreenControlTest, PixelPaletteEntriesFollowEachModesRules) {
         {13, 1, 0x00203F, 1, 0xFF8200},
         {12, 15, 0x010101, 15, 0x040404},
         {10, 3, 8, 7, 8},
-        {7, 2, 14, 2, working_default_palette_256[14]},
-        {9, 4, 63, 4, working_ega_palette_64[63]},
+        {7, 2, 14, 2, palette_tables.working_default_palette_256[14]},
+        {9, 4, 63, 4, palette_tables.working_ega_palette_64[63]},
     };
     for (const auto& c : cases) {
         set_write_page(image_create(16, 16, c.mode, true));

@@ -41,7 +41,7 @@ void reset_fullscreen_words() {
     fullscreen.smooth = 0;
     fullscreen.allowed = 0;
     fullscreen.smooth_rule = 0;
-    force_full_frame = 0;
+    frame_builder_words.force_full_frame = 0;
 }
 
 // Lets go of whatever an earlier test held or trapped, without going through key_up (which

@@ -27,9 +27,28 @@ void store_relaxed(T& word, T value) {
 // it can.
 void copy_shared_bytes(uint8_t* destination, uint8_t* source, std::size_t byte_count);
 
-// The palette of the last frame: the text builder keeps 256 entries, the palette-page builder
-// the first 2^bits of them.
-inline std::array<uint32_t, 256> kept_palette{};
+// What the builder keeps from the frames it built, so that the next one redraws only what
+// changed. The display thread alone reads and writes it.
+struct BuilderMemory {
+    // The palette of the last frame: the text builder keeps 256 entries, the palette-page
+    // builder the first 2^bits of them.
+    std::array<uint32_t, 256> kept_palette{};
+
+    // What the last text frame showed: its cells, and the phase and cursor cell it was drawn
+    // with.
+    std::vector<uint16_t> kept_cells;
+    // This frame's snapshot of the page's cells, kept only to spare an allocation per frame.
+    std::vector<uint16_t> page_cells;
+    int32_t prev_phase = -1;
+    int32_t prev_cursor_column = -1;
+    int32_t prev_cursor_row = -1;
+    bool prev_cursor_visible = false;
+
+    // One byte per pixel, the palette indexes of the last palette frame.
+    std::vector<uint8_t> kept_pixels;
+    std::vector<uint8_t> page_pixels;
+};
+inline BuilderMemory builder_memory;
 
 // Grows the slot's buffer to width x height colours if it is smaller (it never shrinks) and
 // sets the slot's size.
