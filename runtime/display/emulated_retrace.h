@@ -5,8 +5,8 @@
 
 // One retrace per 16 ms frame period, during its last millisecond. Nothing runs to raise it:
 // a read of the status port works out from the clock whether one is running or has come and
-// gone since the bit was last reported. Reader: the thread that emulates the port reads (the
-// module thread); it is its only user, so it needs no atomics.
+// gone since the bit was last reported. The status-port emulation owns one, on the module
+// thread that reads the port, so it needs no atomics.
 class EmulatedRetrace {
   public:
     static constexpr int64_t frame_period_ms = 16;
@@ -21,5 +21,3 @@ class EmulatedRetrace {
     // The number of the last retrace reported; retrace n begins at n periods plus 15 ms.
     int64_t last_reported_ = -1;
 };
-
-inline EmulatedRetrace emulated_retrace;
