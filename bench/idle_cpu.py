@@ -6,8 +6,9 @@ after the result), over a measured span each, as a share of one core.
     DISPLAY=:n python3 bench/idle_cpu.py build/release/pourcentage [seconds]
 
 The program is started; at each state the keys that lead there are typed, the program is left
-to settle for 3 s, then every thread's user and system time is read from /proc before and
-after the span. The figure that counts is the whole process: every thread, the GL driver's
+to settle for 3 s, then every thread's time on a processor is read from /proc before and
+after the span (schedstat's nanoseconds: the user and system times are counted in 10 ms
+ticks, too coarse for shares under 1 %). The figure that counts is the whole process: every thread, the GL driver's
 too (Mesa's llvmpipe draws the window's frames on worker threads of its own unless
 LP_NUM_THREADS=0). Each thread's share is listed by name."""
 
@@ -20,7 +21,6 @@ import x11_harness as x11  # noqa: E402
 from program_profiles import start_program  # noqa: E402
 
 SETTLE_S = 3.0
-TICKS_PER_S = os.sysconf("SC_CLK_TCK")
 
 
 def thread_times(pid):
@@ -28,14 +28,13 @@ def thread_times(pid):
     times = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
-            with open(f"/proc/{pid}/task/{tid}/stat") as stat_file:
-                stat = stat_file.read()
+            with open(f"/proc/{pid}/task/{tid}/comm") as comm_file:
+                name = comm_file.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as schedstat_file:
+                on_processor_ns = int(schedstat_file.read().split()[0])
         except FileNotFoundError:
             continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        fields = stat[stat.rindex(")") + 2:].split()
-        user_ticks, system_ticks = int(fields[11]), int(fields[12])
-        times[int(tid)] = (name, (user_ticks + system_ticks) / TICKS_PER_S)
+        times[int(tid)] = (name, on_processor_ns / 1e9)
     return times
 
 
