@@ -6,11 +6,22 @@
 #include "runtime/core/module_thread.h"
 #include "runtime/core/trap_dispatch.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+namespace {
+
+std::atomic<bool> event_checks_suppressed{false};
+
+} // namespace
+
+void set_event_checks_suppressed(bool suppressed) {
+    event_checks_suppressed.store(suppressed);
+}
+
 void event_check(int32_t line, int32_t include_line, const char* include_file) {
-    if (event_checks_suppressed.load() != 0) return;
+    if (event_checks_suppressed.load()) return;
     // Cleared before the checks, so whatever arrives meanwhile is seen after the next statement.
     runtime_control.event_pending.store(0);
 

@@ -101,7 +101,7 @@ int process_main(int argc, char** argv, void (*module_body)()) {
     palettes_startup();
     font_glyphs_startup();
     screen_set_mode(0, 0, 0, screen_mode_given);
-    startup_screen_untouched = true;
+    set_startup_screen_untouched(true);
     create_default_icon_images();
     fill_device_table();
     // Raised only now that the screen exists: a pending error stops the steps before it.

@@ -2,7 +2,6 @@
 #include "runtime/core/trap_dispatch.h"
 
 #include "runtime/core/device_table.h"
-#include "runtime/core/event_check.h"
 #include "runtime/core/thread_wakes.h"
 #include "runtime/core/timers.h"
 #include "runtime/input/key_pipeline.h"
@@ -31,6 +30,7 @@ struct TrapDispatch {
     std::array<ControllerTrap, controller_trap_rows> controller_traps;
     std::atomic<int32_t> controller_trap_busy{0};
     std::atomic<TrapHandlerDispatch> handler_dispatch{nullptr};
+    bool in_error_handler = false; // module thread only
 };
 TrapDispatch trap_dispatch;
 
@@ -102,8 +102,12 @@ void set_trap_handler_dispatch(TrapHandlerDispatch dispatch) {
     trap_dispatch.handler_dispatch.store(dispatch);
 }
 
+void set_in_error_handler(bool running) {
+    trap_dispatch.in_error_handler = running;
+}
+
 void dispatch_traps() {
-    if (in_error_handler != 0) return;
+    if (trap_dispatch.in_error_handler) return;
     dispatch_controller_traps();
     dispatch_key_traps();
     dispatch_timers();

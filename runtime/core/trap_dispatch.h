@@ -10,3 +10,6 @@ void set_trap_handler_dispatch(TrapHandlerDispatch dispatch);
 
 // Runs the pending trap events of the controller, key and timer tables, in that order.
 void dispatch_traps();
+
+// Set while a module error handler runs; traps are not dispatched meanwhile.
+void set_in_error_handler(bool running);

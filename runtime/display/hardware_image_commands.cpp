@@ -7,6 +7,9 @@
 
 namespace {
 
+// The frame's group of commands. Window thread only.
+HardwareCommandGroup command_group;
+
 HardwareImageCommand* command_at(int64_t row) {
     return static_cast<HardwareImageCommand*>(
         table_get(runtime_tables.hardware_image_commands, row));
@@ -47,14 +50,14 @@ ImagePlacement placement_of(const HardwareImageCommand& command, const HardwareI
 } // namespace
 
 void begin_hardware_image_commands() {
-    for (int64_t row = hardware_command_group.first; row != 0;) {
+    for (int64_t row = command_group.first; row != 0;) {
         const HardwareImageCommand* command = command_at(row);
         if (command == nullptr) break;
         const int64_t next = command->next;
         table_free(runtime_tables.hardware_image_commands, row);
         row = next;
     }
-    hardware_command_group = {};
+    command_group = {};
 }
 
 void record_hardware_image_command(const HardwareImageCommand& command) {
@@ -62,19 +65,19 @@ void record_hardware_image_command(const HardwareImageCommand& command) {
     if (row == 0) return;
     *command_at(row) = command;
     command_at(row)->next = 0;
-    if (hardware_command_group.last != 0) command_at(hardware_command_group.last)->next = row;
-    if (hardware_command_group.first == 0) hardware_command_group.first = row;
-    hardware_command_group.last = row;
+    if (command_group.last != 0) command_at(command_group.last)->next = row;
+    if (command_group.first == 0) command_group.first = row;
+    command_group.last = row;
 }
 
 std::vector<ImagePlacement> hardware_image_placements(int32_t layer, const DestinationRect& rect) {
     std::vector<ImagePlacement> placements;
-    if (hardware_command_group.first == 0) return placements;
-    if (hardware_command_group.last == 0) {
+    if (command_group.first == 0) return placements;
+    if (command_group.last == 0) {
         alert_text("Rendering: Last HGC is NULL!");
         return placements;
     }
-    for (int64_t row = hardware_command_group.first; row != 0;) {
+    for (int64_t row = command_group.first; row != 0;) {
         const HardwareImageCommand* command = command_at(row);
         if (command == nullptr) {
             alert_text("Renderer: Command does not exist.");
@@ -83,7 +86,15 @@ std::vector<ImagePlacement> hardware_image_placements(int32_t layer, const Desti
         const HardwareImage* image = hardware_image(command->image);
         if (command->layer == layer && image != nullptr)
             placements.push_back(placement_of(*command, *image, rect));
-        row = row == hardware_command_group.last ? 0 : command->next;
+        row = row == command_group.last ? 0 : command->next;
     }
     return placements;
+}
+
+HardwareCommandGroup hardware_command_group() {
+    return command_group;
+}
+
+void set_hardware_command_group(const HardwareCommandGroup& replacement) {
+    command_group = replacement;
 }

@@ -27,9 +27,13 @@ struct HardwareCommandGroup {
 
 // Window thread only, like every use of a hardware image's texture. The image services start
 // each frame's group afresh, freeing the previous group's rows, then record its commands.
-inline HardwareCommandGroup hardware_command_group;
 void begin_hardware_image_commands();
 void record_hardware_image_command(const HardwareImageCommand& command);
+// The group as it stands; both rows are 0 while it is empty.
+HardwareCommandGroup hardware_command_group();
+// Replaces the group's two rows without freeing or touching any command. Tests use it to break
+// a group and to drop one.
+void set_hardware_command_group(const HardwareCommandGroup& group);
 
 struct ImagePlacement {
     TexturedQuad quad;

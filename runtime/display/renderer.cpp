@@ -239,7 +239,8 @@ bool back_buffer_in_place(const DestinationRect& rect) {
     const bool same_place = rect.left == was.left && rect.top == was.top &&
                             rect.right == was.right && rect.bottom == was.bottom &&
                             rect.smooth == was.smooth && rect.letterbox == was.letterbox;
-    return renderer.back_buffer_frame_order != 0 && same_place && hardware_command_group.first == 0;
+    return renderer.back_buffer_frame_order != 0 && same_place &&
+           hardware_command_group().first == 0;
 }
 
 // True when the back buffer shows the frame this one was made from, so the rows the builder

@@ -65,9 +65,10 @@ void screen_request_text_size(int32_t columns, int32_t rows, int32_t font);
 void colors_reset(); // colour defaults of the write page
 void image_set_font(uint32_t font, ImageRecord& image);
 
-// Set by start-up right after the first screen set-up; cleared by the first change of the
+// True from start-up's call right after the first screen set-up until the first change of the
 // screen's shape (a size change, any mode call but a bare mode 0, the locate switch to 80 x 50).
-inline bool startup_screen_untouched = false;
+bool startup_screen_untouched();
+void set_startup_screen_untouched(bool untouched);
 
 // --- Metrics ---------------------------------------------------------------------------------
 int32_t font_cell_width(uint32_t font);

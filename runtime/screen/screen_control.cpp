@@ -19,6 +19,9 @@ constexpr int32_t switch_columns = 80;
 constexpr int32_t switch_rows = 50;
 constexpr size_t startup_page_bytes = 80 * 25 * 2;
 
+// Module thread only, like every screen operation.
+int32_t printer_line_width = 80;
+
 bool error_pending() {
     return runtime_control.pending_error.load() != 0;
 }
@@ -139,7 +142,7 @@ void cursor_locate(int32_t row, int32_t column, int32_t visible, int32_t first_s
         const ImageRecord& page = write_page();
         const int32_t rows = text_rows(page);
         const bool outside_region = row > page.view_bottom && row != rows;
-        const bool may_switch = startup_screen_untouched && row <= switch_rows &&
+        const bool may_switch = startup_screen_untouched() && row <= switch_rows &&
                                 (!column_given || in_range(column, 1, switch_columns));
         if (row < page.view_top || (outside_region && !may_switch)) {
             illegal_call();
@@ -147,7 +150,7 @@ void cursor_locate(int32_t row, int32_t column, int32_t visible, int32_t first_s
         }
         if (outside_region) {
             switch_to_80_by_50();
-            startup_screen_untouched = false;
+            set_startup_screen_untouched(false);
         }
     }
     ImageRecord& page = write_page();
@@ -205,7 +208,7 @@ void screen_width(int32_t device, int32_t columns, int32_t rows, uint32_t given)
             illegal_call();
         return;
     }
-    startup_screen_untouched = false;
+    set_startup_screen_untouched(false);
     const ImageRecord& page = write_page();
     // Pixel screens keep their size: this runtime only shows text screens.
     if ((!columns_given && !rows_given) || !page.text ||
@@ -221,6 +224,10 @@ void screen_width(int32_t device, int32_t columns, int32_t rows, uint32_t given)
         return;
     screen_request_text_size(columns, rows, font);
     screen_set_mode(text_mode, 0, 0, screen_mode_given);
+}
+
+int32_t printer_line_width_get() {
+    return printer_line_width;
 }
 
 int32_t cursor_row_get() {

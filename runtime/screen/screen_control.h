@@ -38,7 +38,7 @@ inline constexpr uint32_t width_rows_given = 2;
 inline constexpr int32_t printer_device = 2;
 // Device 0 is the screen (rebuilt at the new size, all pages cleared); device 2 the printer.
 void screen_width(int32_t device, int32_t columns, int32_t rows, uint32_t given);
-inline int32_t printer_line_width = 80;
+int32_t printer_line_width_get(); // columns; 80 until a width call for the printer sets it
 
 // Where the next character will go, 1-based.
 int32_t cursor_row_get();

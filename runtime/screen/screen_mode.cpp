@@ -228,13 +228,21 @@ void select_visual_page(int32_t page_number) {
 
 } // namespace
 
+bool startup_screen_untouched() {
+    return screen.startup_untouched;
+}
+
+void set_startup_screen_untouched(bool untouched) {
+    screen.startup_untouched = untouched;
+}
+
 void screen_request_text_size(int32_t columns, int32_t rows, int32_t font) {
     screen.requested = {columns, rows, font};
 }
 
 void screen_set_mode(int32_t mode, int32_t active_page, int32_t visual_page, uint32_t given) {
     if (runtime_control.pending_error.load() != 0) return;
-    if (!(given == screen_mode_given && mode == 0)) startup_screen_untouched = false;
+    if (!(given == screen_mode_given && mode == 0)) screen.startup_untouched = false;
 
     const bool mode_given = given & screen_mode_given;
     const bool active_given = given & screen_active_page_given;

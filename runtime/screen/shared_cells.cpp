@@ -85,7 +85,7 @@ void fill_shared_cells(uint8_t* first, uint16_t cell, std::size_t cell_count) {
 }
 
 void announce_page_writes() {
-    if (!pages_written.load(std::memory_order_relaxed)) return;
-    pages_written.store(false, std::memory_order_relaxed);
+    if (!page_write_mark.written.load(std::memory_order_relaxed)) return;
+    page_write_mark.written.store(false, std::memory_order_relaxed);
     display_wake.notify();
 }

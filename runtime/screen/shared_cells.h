@@ -5,9 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// Set by every store into page storage and cleared by announce_page_writes. A relaxed store
-// costs no more than the page store itself, so pages can be written cell by cell.
-inline std::atomic<bool> pages_written{false};
+// Whether pages were written since the last announce_page_writes. Writer and reader: the
+// module thread only; every store into page storage sets it, announce_page_writes reads and
+// clears it. The display thread never reads it: it hears of writes through display_wake. It
+// stays in this header because store_shared, inlined at every page store, sets it: a relaxed
+// store costs no more than the page store itself, so pages can be written cell by cell.
+struct PageWriteMark {
+    std::atomic<bool> written{false};
+};
+inline PageWriteMark page_write_mark;
 
 // The frame builder reads every word of the shown page with relaxed atomic loads (whole
 // aligned 64-bit words where it can), so the module thread stores them with relaxed atomic
@@ -15,7 +21,7 @@ inline std::atomic<bool> pages_written{false};
 template <typename T>
 void store_shared(T& word, T value) {
     std::atomic_ref<T>(word).store(value, std::memory_order_relaxed);
-    pages_written.store(true, std::memory_order_relaxed);
+    page_write_mark.written.store(true, std::memory_order_relaxed);
 }
 
 // Module thread, after a statement and before it waits: wakes the display thread when pages

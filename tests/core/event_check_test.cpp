@@ -30,7 +30,7 @@ class EventCheckTest : public ::testing::Test {
 };
 
 TEST_F(EventCheckTest, SuppressedChecksLeaveEverythingAsItWas) {
-    event_checks_suppressed = 1;
+    set_event_checks_suppressed(true);
     runtime_control.event_pending = 1;
     runtime_control.pending_error = 5;
     event_check(7, 0, nullptr);
@@ -99,12 +99,12 @@ TEST_F(EventCheckTest, ADueTimerRunsItsHandlerOnceAndOnlyOutsideAnErrorHandler) 
     dispatched.clear();
     key_seen = 0;
 
-    in_error_handler = 1;
+    set_in_error_handler(true);
     event_check(9, 0, nullptr);
     EXPECT_TRUE(dispatched.empty());
     EXPECT_EQ(timer.pending, 1);
 
-    in_error_handler = 0;
+    set_in_error_handler(false);
     event_check(9, 0, nullptr);
     event_check(9, 0, nullptr);
     EXPECT_EQ(dispatched, (std::vector<std::pair<int32_t, int64_t>>{{4, 77}}));

@@ -90,7 +90,7 @@ void report_first_screen_and_end() {
     std::fprintf(stderr,
                  "%dx%d shown=%d cell=%04x blank_rows=%zu untouched=%d bios=%02x,%02x f1=%d\n",
                  page.width, page.height, display_page_record() == &page, cells[0], blank_rows,
-                 startup_screen_untouched, conventional_memory[0x41A], conventional_memory[0x41C],
+                 startup_screen_untouched(), conventional_memory[0x41A], conventional_memory[0x41C],
                  key_traps.rows[1].key_code.load());
     end_program();
 }

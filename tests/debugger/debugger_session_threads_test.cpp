@@ -151,7 +151,7 @@ TEST_F(DebuggerSessionThreads, ImpossibleFrameLengthDuringTheHandshakeEndsTheSes
 }
 
 TEST_F(DebuggerSessionThreads, ProgramAskedToEndWhileStoppedLeavesWithoutAWord) {
-    event_checks_suppressed = 1; // the stand-in module thread must not park
+    set_event_checks_suppressed(true); // the stand-in module thread must not park
     auto calls = lines({12, 13});
     auto peer = start(calls);
     send(peer, handshake({}, {}, "break"));

@@ -75,7 +75,7 @@ TEST_F(HardwareImageCommandsTest, ALayersCommandsArePlacedInOrderInsideTheScaled
 
 TEST_F(HardwareImageCommandsTest, ANewGroupFreesTheOldCommands) {
     record_hardware_image_command(command(hardware_layer, 0));
-    const int64_t first = hardware_command_group.first;
+    const int64_t first = hardware_command_group().first;
     begin_hardware_image_commands();
     EXPECT_EQ(table_get(runtime_tables.hardware_image_commands, first), nullptr);
     EXPECT_TRUE(hardware_image_placements(hardware_layer, rect_).empty());
@@ -86,24 +86,23 @@ TEST_F(HardwareImageCommandsTest, ABrokenListShowsItsAlert) {
     record_hardware_image_command(command(hardware_layer, 0));
     record_hardware_image_command(command(hardware_layer, 10));
     record_hardware_image_command(command(hardware_layer, 20));
-    const int64_t last = hardware_command_group.last;
+    const HardwareCommandGroup whole = hardware_command_group();
 
-    hardware_command_group.last = 0;
+    set_hardware_command_group({.first = whole.first, .last = 0});
     EXPECT_TRUE(hardware_image_placements(hardware_layer, rect_).empty());
-    hardware_command_group.last = last;
+    set_hardware_command_group(whole);
 
     // The second command's row freed behind the list's back: the walk stops there.
-    const int64_t second =
-        static_cast<HardwareImageCommand*>(
-            table_get(runtime_tables.hardware_image_commands, hardware_command_group.first))
-            ->next;
+    const int64_t second = static_cast<HardwareImageCommand*>(
+                               table_get(runtime_tables.hardware_image_commands, whole.first))
+                               ->next;
     table_free(runtime_tables.hardware_image_commands, second);
     EXPECT_EQ(lefts(hardware_image_placements(hardware_layer, rect_)), std::vector<float>{100});
 
     ASSERT_EQ(recorder.boxes().size(), 2u);
     EXPECT_EQ(recorder.boxes()[0].text, "Rendering: Last HGC is NULL!");
     EXPECT_EQ(recorder.boxes()[1].text, "Renderer: Command does not exist.");
-    hardware_command_group = {}; // the rows after the gap are the test's to lose
+    set_hardware_command_group({}); // the rows after the gap are the test's to lose
 }
 
 } // namespace

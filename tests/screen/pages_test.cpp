@@ -201,10 +201,10 @@ TEST_F(PagesTest, OnlyABareMode0LeavesTheStartUpScreenUntouched) {
         {4, 0, 0, screen_mode_given, false},
     };
     for (const auto& c : cases) {
-        startup_screen_untouched = true;
+        set_startup_screen_untouched(true);
         screen_set_mode(c.mode, c.active, c.visual, c.given);
         take_error();
-        EXPECT_EQ(startup_screen_untouched, c.untouched_after) << c.mode << " " << c.given;
+        EXPECT_EQ(startup_screen_untouched(), c.untouched_after) << c.mode << " " << c.given;
     }
 }
 

@@ -113,7 +113,7 @@ TEST_F(ScreenControlTest, Row25IsReachableAndRow26SwitchesToEightyByFiftyOnceKee
     EXPECT_EQ(page.cursor_col, 5);
     EXPECT_EQ(page.fg_color, 14u);
     EXPECT_EQ(page.bg_color, 1u);
-    EXPECT_FALSE(startup_screen_untouched);
+    EXPECT_FALSE(startup_screen_untouched());
     const auto text = screen_text();
     EXPECT_EQ(text[0], "Top");
     EXPECT_EQ(text[24], "End");
@@ -137,7 +137,7 @@ TEST_F(ScreenControlTest, RowsOutsideTheRegionFailWhenNoSwitchIsAllowed) {
         {true, 10, 81, row_and_column}, {true, 10, 0, row_and_column},
     };
     for (const auto& c : refused) {
-        startup_screen_untouched = c.untouched;
+        set_startup_screen_untouched(c.untouched);
         cursor_locate(c.row, c.column, 0, 0, 0, c.given);
         EXPECT_EQ(take_error(), error_number::illegal_function_call) << c.row << "," << c.column;
         EXPECT_EQ(write_page().height, 25);
@@ -303,7 +303,7 @@ TEST_F(ScreenControlTest, WidthRebuildsOnlyForANewSizeAndAlwaysEndsTheStartUpSta
     screen_width(0, 80, 25, width_columns_given | width_rows_given);
     EXPECT_EQ(take_error(), 0);
     EXPECT_EQ(screen_text()[0], "K") << "the same size rebuilds nothing";
-    EXPECT_FALSE(startup_screen_untouched);
+    EXPECT_FALSE(startup_screen_untouched());
 
     screen_width(0, 40, 0, width_columns_given);
     EXPECT_EQ(write_page().width, 40);
@@ -315,7 +315,7 @@ TEST_F(ScreenControlTest, WidthRebuildsOnlyForANewSizeAndAlwaysEndsTheStartUpSta
     EXPECT_EQ(write_page().width, 40);
     EXPECT_EQ(write_page().font, 15u);
 
-    startup_screen_untouched = true;
+    set_startup_screen_untouched(true);
     const struct {
         int32_t device, columns, rows;
         uint32_t given;
@@ -330,9 +330,10 @@ TEST_F(ScreenControlTest, WidthRebuildsOnlyForANewSizeAndAlwaysEndsTheStartUpSta
         EXPECT_EQ(take_error(), error_number::illegal_function_call)
             << c.device << " " << c.columns;
     }
-    EXPECT_FALSE(startup_screen_untouched) << "even a failed width change ends the start-up state";
+    EXPECT_FALSE(startup_screen_untouched())
+        << "even a failed width change ends the start-up state";
     screen_width(2, 132, 0, width_columns_given);
-    EXPECT_EQ(printer_line_width, 132);
+    EXPECT_EQ(printer_line_width_get(), 132);
     EXPECT_EQ(write_page().height, 43);
 }
 

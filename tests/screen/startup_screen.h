@@ -28,7 +28,7 @@ class StartupScreen : public ::testing::Test {
                     video_memory_offset + video_memory_bytes - graphics_memory_offset);
         screen_pages_init();
         screen_set_mode(0, 0, 0, screen_mode_given);
-        startup_screen_untouched = true;
+        set_startup_screen_untouched(true);
     }
 
     void TearDown() override { reset_runtime_for_tests(); }

@@ -32,7 +32,7 @@ void reset_control_words() {
     runtime_control.frame_compare_valid = false;
     runtime_control.blink_mode = BlinkMode::blink;
     runtime_control.console_only = false;
-    event_checks_suppressed = 0;
+    set_event_checks_suppressed(false);
 }
 
 void reset_fullscreen_words() {

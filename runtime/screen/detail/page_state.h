@@ -15,7 +15,8 @@ struct RequestedTextSize {
 };
 
 // The screen: page number -> image index (0: not created), the three roles as index plus
-// record, and the page numbers last made active and visible.
+// record, the page numbers last made active and visible, and whether the start-up screen is
+// still as start-up left it.
 struct ScreenState {
     std::vector<int32_t> page_list;
     int32_t write_index = 0;
@@ -28,6 +29,8 @@ struct ScreenState {
     int32_t visual_page_number = 0;
     bool screen_is_program_image = false; // page 0 is a program's image made the screen
     RequestedTextSize requested;
+    // Start-up sets it after screen_pages_init, so the init leaves it alone.
+    bool startup_untouched = false;
 };
 
 inline ScreenState screen;
