@@ -87,14 +87,15 @@ class TerminalCalculator(TerminalCase):
 
     def test_a_resize_redraws_and_a_small_terminal_says_so(self):
         self.terminal.type_keys("7", "Enter")
-        self.terminal.resize(60, 20)
-        lines = self.terminal.read_until(lambda lines: lines[-1].startswith("Terminal too small for"))
-        self.assertEqual(len(lines), 20)
-        self.assertEqual(lines[-1], "Terminal too small for 80 x 25")
         expected = list(FRESH_SCREEN)
         expected[9] = row(PERCENTAGE_PROMPT + "7")
         expected[11] = row(" " * 9 + "votre apport :? ")
-        self.assertEqual(lines[:19], [line[:60].rstrip() for line in expected[:19]])
+        # The second question is on the screen before the terminal shrinks, so the small
+        # screen is all of it that fits, and the last row says why the rest is missing.
+        self.assert_screen(expected)
+        self.terminal.resize(60, 20)
+        small = [line[:60].rstrip() for line in expected[:19]] + ["Terminal too small for 80 x 25"]
+        self.assertEqual(self.terminal.read_until(lambda lines: lines == small), small)
         self.terminal.resize(80, 25)
         self.assert_screen(expected)
         # Keys still reach the program after the resizes.
