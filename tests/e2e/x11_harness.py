@@ -2,6 +2,7 @@
 80 x 25 characters, type into it and ask it to close. Python standard library plus xwininfo,
 xdotool, xprop and xwd, and libX11 through x11_direct for the close request."""
 
+import random
 import re
 import struct
 import subprocess
@@ -265,7 +266,10 @@ def read_screen_until(window, font, until, timeout_s=10.0):
         lines = decode_screen(capture(window), font)
         if until(lines) or time.monotonic() > deadline:
             return lines
-        time.sleep(0.1)
+        # A capture and its decoding can take as long as a cursor blink's half period (256 ms)
+        # or twice that; at a steady pace every reading could then fall in the phase that shows
+        # the cursor. An uneven pace samples both phases.
+        time.sleep(random.uniform(0.05, 0.25))
 
 
 def send_close_request(window):
