@@ -15,8 +15,9 @@ packages=(
     xfonts-base
     # install and package: .desktop check, icon sizes, man page, .deb dependencies
     desktop-file-utils imagemagick man-db dpkg-dev file
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks; the compiler cache makes the test command's second and later
+    # builds of the same sources take seconds
+    libgtest-dev libgmock-dev libbenchmark-dev ccache
     # the structure counts (tools/count_structure.py) read the code through clang-query
     clang-tools
     # end-to-end tests: virtual display, real key events, screenshots
