@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the calculator and starts it in a window on the user's
-# X display. Without an X display, from a terminal (over SSH, on a server's console), it runs
-# in that terminal instead (pourcentage --terminal). With --virtual-display it runs on a
-# virtual X display of its own, and first prints that display's name and Xauthority file,
-# for tools such as xdotool and xwd.
+# Installs what is missing to build and run the calculator (Debian packages only, no test
+# tools), builds it and starts it in a window on the user's X display. Without an X display,
+# from a terminal (over SSH, on a server's console), it runs in that terminal instead
+# (pourcentage --terminal). With --virtual-display it runs on a virtual X display of its own
+# (Xvfb, which the tests' set installs), and first prints that display's name and Xauthority
+# file, for tools such as xdotool and xwd.
 # Any other arguments are handed to the calculator (see build/app/pourcentage --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,11 @@ if ((virtual_display == 0)) && [[ -z ${DISPLAY:-} ]] && [[ -t 0 && -t 1 ]]; then
     in_terminal=1
 elif ((virtual_display == 0)) && [[ -z ${DISPLAY:-} ]]; then
     echo "No X display to open the calculator's window on (DISPLAY is not set); to run it on a virtual display instead, use: scripts/run.sh --virtual-display" >&2
+    exit 1
+fi
+
+if ((virtual_display == 1)) && ! command -v xvfb-run >/dev/null; then
+    echo "--virtual-display needs Xvfb: apt-get install xvfb xauth (or scripts/setup.sh test)" >&2
     exit 1
 fi
 
