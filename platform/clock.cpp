@@ -40,10 +40,10 @@ void sleep_ms(int64_t duration_ms) {
     }
 }
 
-std::optional<int64_t> wall_clock_seconds() {
-    const time_t now = time(nullptr);
-    if (now == static_cast<time_t>(-1)) return std::nullopt;
-    return static_cast<int64_t>(now);
+std::optional<WallClockTime> wall_clock_now() {
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+    return WallClockTime{static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec)};
 }
 
 std::optional<LocalTime> local_time_of_day(int64_t epoch_seconds) {

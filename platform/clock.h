@@ -12,8 +12,14 @@ int64_t elapsed_ms();
 // Sleeps at least the given time; 0 only gives the processor to another thread.
 void sleep_ms(int64_t duration_ms);
 
-// Whole seconds since the epoch from the wall clock, or nothing when it cannot be read.
-std::optional<int64_t> wall_clock_seconds();
+// A reading of the wall clock: whole seconds since the epoch and the nanoseconds past them.
+struct WallClockTime {
+    int64_t seconds;
+    int64_t nanoseconds; // 0 to 999,999,999
+};
+
+// The wall clock now, or nothing when it cannot be read.
+std::optional<WallClockTime> wall_clock_now();
 
 struct LocalTime {
     int hours;

@@ -3,16 +3,20 @@
 
 #include "platform/clock.h"
 
+TimeBase time_base_at_next_second(const TimeBaseClocks& clocks) {
+    const int64_t clock_ms = clocks.elapsed_ms();
+    const std::optional<platform::WallClockTime> wall = clocks.wall_clock_now();
+    if (!wall) return time_base_at(0, clock_ms);
+    // Whole milliseconds until the second changes, rounded up: the first millisecond at which a
+    // wait for the change would have seen it.
+    constexpr int64_t ns_per_ms = 1'000'000;
+    const int64_t ms_to_next_second =
+        (1'000'000'000 - wall->nanoseconds + ns_per_ms - 1) / ns_per_ms;
+    return time_base_at(wall->seconds + 1, clock_ms + ms_to_next_second);
+}
+
 void set_time_base() {
-    int64_t moment_seconds = 0;
-    if (const auto first = platform::wall_clock_seconds()) {
-        // Busy-wait so that the millisecond timer starts exactly on a second boundary.
-        std::optional<int64_t> now = first;
-        while (now && *now == *first)
-            now = platform::wall_clock_seconds();
-        moment_seconds = now.value_or(*first);
-    }
-    time_base = time_base_at(moment_seconds, platform::elapsed_ms());
+    time_base = time_base_at_next_second({platform::wall_clock_now, platform::elapsed_ms});
 }
 
 TimeBase time_base_at(int64_t moment_seconds, int64_t clock_ms) {
@@ -24,6 +28,11 @@ TimeBase time_base_at(int64_t moment_seconds, int64_t clock_ms) {
 }
 
 uint32_t ms_of_day_at(int64_t clock_ms, const TimeBase& base) {
+    if (clock_ms < base.start_clock_ms) {
+        const uint32_t before_ms = static_cast<uint32_t>(base.start_clock_ms - clock_ms);
+        return (static_cast<uint32_t>(base.start_ms_of_day) + ms_per_day - before_ms % ms_per_day) %
+               ms_per_day;
+    }
     const uint32_t elapsed = static_cast<uint32_t>(clock_ms) -
                              static_cast<uint32_t>(base.start_clock_ms) +
                              static_cast<uint32_t>(base.start_ms_of_day);

@@ -1,6 +1,8 @@
 // The time base: the elapsed-time clock and the local time of day at one start-up moment.
 #pragma once
 
+#include "platform/clock.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -16,8 +18,18 @@ inline TimeBase time_base;
 
 inline constexpr uint32_t ms_per_day = 86400000;
 
-// Waits for the next wall-clock second and records the time base there.
-// When the wall clock cannot be read the moment is time 0, taken without waiting.
+// The clocks the time base reads; the platform's own in the program, fakes in tests.
+struct TimeBaseClocks {
+    std::optional<platform::WallClockTime> (*wall_clock_now)();
+    int64_t (*elapsed_ms)();
+};
+
+// The time base at the next wall-clock second: the elapsed-time clock as it will read when the
+// wall clock's second changes, found from the wall clock's sub-second part, so nothing waits.
+// When the wall clock cannot be read the moment is time 0, at the clock's present reading.
+TimeBase time_base_at_next_second(const TimeBaseClocks& clocks);
+
+// Records the time base at the next wall-clock second from the platform's clocks.
 void set_time_base();
 
 // The time base for a moment (whole seconds since the epoch) reached when the elapsed-time
@@ -25,7 +37,8 @@ void set_time_base();
 TimeBase time_base_at(int64_t moment_seconds, int64_t clock_ms);
 
 // Milliseconds since local midnight: (clock − start_clock_ms + start_ms_of_day) modulo one day,
-// in unsigned 32-bit arithmetic.
+// in unsigned 32-bit arithmetic. A clock reading before start_clock_ms (the time base lies up to
+// one second ahead of the start) counts back from start_ms_of_day.
 uint32_t ms_of_day_at(int64_t clock_ms, const TimeBase& base);
 uint32_t ms_of_day();
 
