@@ -155,7 +155,7 @@ const Statement statements[] = {
          set_window_title(string_view(window_title_text));
          return Flow::next();
      },
-     "1: _TITLE \"Mivorel - version 2.0 - \" + notice$"},
+     "1: _TITLE \"" CALCULATOR_TITLE_START "\" + notice$"},
     {5, true, true,
      [] {
          return_push(return_after_start);

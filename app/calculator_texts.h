@@ -8,7 +8,10 @@
 inline constexpr char banner_text[] = "  Mivorel et autre - " CALCULATOR_AUTHOR_NOTICE " ";
 static_assert(sizeof banner_text - 1 <= 60, "the banner must end before the frame's right edge");
 
-inline constexpr char window_title_text[] = "Mivorel - version 2.0 - " CALCULATOR_AUTHOR_NOTICE;
+// The version is the build's one fact (the project version CMake hands over as
+// POURCENTAGE_VERSION), which --version prints too.
+#define CALCULATOR_TITLE_START "Mivorel - version " POURCENTAGE_VERSION " - "
+inline constexpr char window_title_text[] = CALCULATOR_TITLE_START CALCULATOR_AUTHOR_NOTICE;
 
 inline constexpr char percentage_question[] = "votre pourcentage sans virgule : ";
 inline constexpr char amount_question[] = "votre apport :";

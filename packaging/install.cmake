@@ -1,16 +1,26 @@
-# Installing the calculator (programs, desktop entry, icons, manual page) and the .deb CPack
-# makes of the same files.
+# Installing the calculator (program, its dialog helper, desktop entry, icons, manual page,
+# copyright and changelog) and the .deb CPack makes of the same files.
 include(GNUInstallDirs)
 
-# Every program a user's system needs; a helper program the calculator starts belongs here too.
-set(installed_programs pourcentage pourcentage-dialog)
-install(TARGETS ${installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program a user starts, and the helper it starts itself: a helper belongs in libexec, where
+# the program looks for it (../libexec/pourcentage from its own folder).
+install(TARGETS pourcentage RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pourcentage-dialog RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pourcentage)
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/pourcentage.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/pourcentage.1.in ${CMAKE_BINARY_DIR}/pourcentage.1 @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/pourcentage.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page and the changelog, compressed as Debian's policy asks (gzip -9, no name or
+# time stamp in the header, so the same sources give the same bytes).
+set(doc_folder ${CMAKE_INSTALL_DATADIR}/doc/pourcentage)
+foreach(document pourcentage.1 changelog)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${document}.in ${CMAKE_BINARY_DIR}/${document} @ONLY)
+    execute_process(COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/${document}
+                    OUTPUT_FILE ${CMAKE_BINARY_DIR}/${document}.gz COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/pourcentage.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/copyright
+        DESTINATION ${doc_folder})
 
 # The hicolor icons: the built-in pictures written out by write_icon, the 16-pixel one as it
 # is and the 32-pixel one enlarged pixel by pixel (nearest neighbour, so it stays crisp).
@@ -41,18 +51,22 @@ endforeach()
 add_custom_target(desktop_icons ALL DEPENDS ${icon_files})
 
 # The .deb: library dependencies found by dpkg-shlibdeps; beside them, what the program needs
-# that no library names: the X server's core fonts its dialogs draw with, and a GL driver.
+# that no library names: a GL driver. The X server's core fonts only make the dialogs look like
+# the desktop's (without them the dialog program draws its own box), so they are recommended.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pourcentage)
 set(CPACK_PACKAGE_VENDOR "Pourcentage developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "percentage calculator with a French interface")
+# Debian wants the long description in lines of at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Type a whole percentage, then an amount: the amount increased by that percentage is shown.
-It runs on an emulated 80 x 25 text screen drawn with OpenGL in an X11 window.")
+    "Type a percentage, then an amount: the amount increased by that percentage
+is shown (12 then 80 gives 89.6). It runs on an emulated 80 x 25 text screen
+drawn with OpenGL in an X11 window, or in a terminal with --terminal.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pourcentage developers <maintainers@pourcentage.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xfonts-base, libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -18,14 +18,16 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// The dialog executable beside the running one: where the build puts it and where it is
-// installed.
-std::string dialog_beside_executable() {
+// Where the dialog executable may be, from the running one's folder: beside it (the build
+// folder) or in ../libexec/pourcentage (an installed system, where a program's helpers live).
+std::vector<std::string> dialog_candidates() {
     const std::optional<std::string> executable = executable_path();
     if (!executable) return {};
     const auto cut = executable->find_last_of('/');
     if (cut == std::string::npos) return {};
-    return executable->substr(0, cut + 1) + dialog_process::executable_name;
+    const std::string folder = executable->substr(0, cut + 1);
+    return {folder + dialog_process::executable_name,
+            folder + "../libexec/pourcentage/" + dialog_process::executable_name};
 }
 
 // The child starts with every signal unblocked and at its default action, whatever this
@@ -58,10 +60,11 @@ class SpawnAttributes {
 std::optional<pid_t> spawn_dialog(char* const* argv) {
     const SpawnAttributes attributes;
     pid_t child = 0;
-    const std::string beside = dialog_beside_executable();
-    if (!beside.empty() &&
-        posix_spawn(&child, beside.c_str(), nullptr, attributes.get(), argv, environ) == 0)
-        return child;
+    for (const std::string& candidate : dialog_candidates()) {
+        if (access(candidate.c_str(), X_OK) == 0 &&
+            posix_spawn(&child, candidate.c_str(), nullptr, attributes.get(), argv, environ) == 0)
+            return child;
+    }
     if (posix_spawnp(&child, dialog_process::executable_name, nullptr, attributes.get(), argv,
                      environ) == 0)
         return child;

@@ -4,7 +4,8 @@
 
 namespace dialog_process {
 
-// The dialog executable's name; it is installed beside the program's executable.
+// The dialog executable's name; the build puts it beside the program's executable, an install
+// in ../libexec/pourcentage from the program's folder.
 inline constexpr char executable_name[] = "pourcentage-dialog";
 
 // Arguments, in this order after the executable's name:

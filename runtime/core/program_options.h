@@ -11,7 +11,7 @@
 
 // What --help and --version print, given by the program.
 struct ProgramDescription {
-    const char* name;    // the executable's name, as in "pourcentage 1.0.0"
+    const char* name;    // the executable's name, as in "pourcentage 2.0"
     const char* version; // from the build's project version
     const char* usage;   // the whole --help text
 };

@@ -30,13 +30,17 @@
 #include "runtime/terminal/terminal_thread.h"
 #include "runtime/values/string_startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
 
 constexpr int64_t window_wait_poll_ms = 100;
+// The exit status when --help's or --version's text cannot be written.
+constexpr int write_error_status = 1;
 
 // Set on the first thread before start-up and read only by it.
 void (*debugger_starter)() = nullptr;
@@ -121,7 +125,15 @@ int program_main(int argc, char** argv, const ProgramDescription& program, void 
     static ProgramOptions options;
     options = take_program_options(argc, argv, program);
     if (options.exit_status) {
-        std::fputs(options.output.c_str(), stdout);
+        // Output that cannot be written (a full disk, a closed pipe) is a failure to report,
+        // not a success: the caller of --help or --version would read nothing.
+        const bool written = std::fputs(options.output.c_str(), stdout) >= 0 &&
+                             std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+        if (!written) {
+            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program.name,
+                         std::strerror(errno));
+            return write_error_status;
+        }
         std::fputs(options.error.c_str(), stderr);
         return *options.exit_status;
     }

@@ -2,7 +2,7 @@
 cmake --install puts on a system, the .deb, the window's class and icon name, and the window
 scale. Run under an X display:
     POURCENTAGE=build/pourcentage DUMP_FONT=build/dump_font8x16 POURCENTAGE_BUILD=build \\
-    POURCENTAGE_VERSION=1.0.0 python3 desktop_e2e.py"""
+    POURCENTAGE_SOURCE=. POURCENTAGE_VERSION=2.0 python3 desktop_e2e.py"""
 
 import os
 import re
@@ -25,7 +25,11 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 COMMAND_TIMEOUT_S = 60
 # Libraries the program links, by their Debian packages, and what no library names.
 EXPECTED_DEPENDENCIES = ("libc6", "libstdc++6", "freeglut3 | libglut3.12", "libglew2.2",
-                         "libsdl2-2.0-0", "libx11-6", "libxtst6", "libxi6", "xfonts-base")
+                         "libsdl2-2.0-0", "libx11-6", "libxtst6", "libxi6", "libgl1-mesa-dri")
+# What a build with BUILD_TESTING off makes: the installed programs and those making their data.
+INSTALL_BUILD_PROGRAMS = {"pourcentage", "pourcentage-dialog", "write_icon",
+                          "write_calculator_debug_info"}
+CONFIGURE_TIMEOUT_S = 300
 
 
 def program():
@@ -59,6 +63,8 @@ class CommandLine(unittest.TestCase):
                             if key not in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
 
     def test_help_version_and_a_bad_option_need_no_display(self):
+        # The window title's version is the one --version prints.
+        self.assertIn(f"version {os.environ['POURCENTAGE_VERSION']} ", TITLE)
         help_run = run([program(), "--help"], self.environment)
         self.assertEqual((help_run.returncode, help_run.stderr), (0, ""))
         for text in ("Usage: pourcentage", "--scale N", "--version", "VELKDEBUGPORT", "R starts",
@@ -68,6 +74,16 @@ class CommandLine(unittest.TestCase):
         version_run = run([program(), "--version"], self.environment)
         self.assertEqual((version_run.returncode, version_run.stdout, version_run.stderr),
                          (0, f"pourcentage {os.environ['POURCENTAGE_VERSION']}\n", ""))
+
+        # Output that cannot be written is a failure, said in one line.
+        for option in ("--help", "--version"):
+            with self.subTest(option=option), open("/dev/full", "w") as full:
+                full_run = subprocess.run([program(), option], stdout=full, stderr=subprocess.PIPE,
+                                          text=True, env=self.environment, timeout=COMMAND_TIMEOUT_S)
+                self.assertEqual(full_run.returncode, 1)
+                self.assertEqual(full_run.stderr,
+                                 "pourcentage: cannot write to standard output: "
+                                 "No space left on device\n")
 
         cases = [
             (["--frobnicate"], "pourcentage: unknown option '--frobnicate'"),
@@ -121,7 +137,15 @@ class Installed(unittest.TestCase):
         self.assertEqual(built_in_32[:4], bytes([0x10, 0x20, 0x60, 0xFF]))
         self.assertIn(bytes([0xFF, 0xD0, 0x20, 0xFF]), built_in_32)
 
-        manual = os.path.join(prefix, "share", "man", "man1", "pourcentage.1")
+        # The dialog program is a helper the calculator finds from its own folder.
+        dialog = os.path.join(prefix, "libexec", "pourcentage", "pourcentage-dialog")
+        self.assertTrue(os.access(dialog, os.X_OK), dialog)
+        self.assertFalse(os.path.exists(os.path.join(prefix, "bin", "pourcentage-dialog")))
+        for document in ("copyright", "changelog.gz"):
+            self.assertTrue(os.path.isfile(os.path.join(prefix, "share", "doc", "pourcentage",
+                                                        document)), document)
+
+        manual = os.path.join(prefix, "share", "man", "man1", "pourcentage.1.gz")
         rendered = run(["man", "--warnings", "-l", manual], {**os.environ, "MANWIDTH": "80"})
         self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
         # Bold and underlined text come as overstrikes: "X\bX", "_\bX".
@@ -130,7 +154,20 @@ class Installed(unittest.TestCase):
         self.assertIn("--scale N", text)
         self.assertIn(f"pourcentage {os.environ['POURCENTAGE_VERSION']}", text)
 
-    def test_deb_holds_the_installed_files_and_names_its_dependencies(self):
+    def test_install_build_without_tests_makes_only_what_is_installed(self):
+        build = os.path.join(self.folder, "build")
+        configured = subprocess.run(
+            ["cmake", "-S", os.environ["POURCENTAGE_SOURCE"], "-B", build, "-G", "Ninja",
+             "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBUILD_TESTING=OFF"],
+            capture_output=True, text=True, timeout=CONFIGURE_TIMEOUT_S)
+        self.assertEqual(configured.returncode, 0, configured.stdout + configured.stderr)
+        # Every program the default target links, by the rule Ninja links it with.
+        targets = run(["ninja", "-C", build, "-t", "targets", "all"]).stdout.splitlines()
+        programs = {os.path.basename(line.split(":")[0]) for line in targets
+                    if "_EXECUTABLE_LINKER_" in line}
+        self.assertEqual(programs, INSTALL_BUILD_PROGRAMS)
+
+    def test_deb_holds_the_installed_files_names_its_dependencies_and_passes_lintian(self):
         made = run(["cpack", "-G", "DEB", "-B", self.folder, "--config",
                     os.path.join(os.environ["POURCENTAGE_BUILD"], "CPackConfig.cmake")])
         self.assertEqual(made.returncode, 0, made.stdout + made.stderr)
@@ -145,12 +182,25 @@ class Installed(unittest.TestCase):
             self.assertTrue(any(re.match(re.escape(a) + r"( |$)", name) for name in names
                                 for a in alternatives), f"{expected} not in {depends}")
 
+        recommends = run(["dpkg-deb", "--field", package, "Recommends"]).stdout.strip()
+        self.assertEqual(recommends, "xfonts-base")
+
         contents = run(["dpkg-deb", "--contents", package]).stdout
-        for path in ("./usr/bin/pourcentage", "./usr/share/applications/pourcentage.desktop",
-                     "./usr/share/man/man1/pourcentage.1",
+        for path in ("./usr/bin/pourcentage", "./usr/libexec/pourcentage/pourcentage-dialog",
+                     "./usr/share/applications/pourcentage.desktop",
+                     "./usr/share/man/man1/pourcentage.1.gz",
+                     "./usr/share/doc/pourcentage/copyright",
+                     "./usr/share/doc/pourcentage/changelog.gz",
                      *(f"./usr/share/icons/hicolor/{size}x{size}/apps/pourcentage.png"
                        for size in ICON_SIZES)):
             self.assertIn(" " + path + "\n", contents)
+
+        # Debian's package checker: no error, no warning, and no hardening note among its
+        # informational tags (fortified calls, relro and bindnow are all in).
+        checked = run(["lintian", "--display-info", "--tag-display-limit", "0", package])
+        complaints = [line for line in checked.stdout.splitlines()
+                      if line.startswith(("E:", "W:")) or "hardening" in line]
+        self.assertEqual(complaints, [], checked.stdout + checked.stderr)
 
 
 class DesktopWindow(unittest.TestCase):
