@@ -2,6 +2,7 @@
 // with its exit status. The program starts it with exec rather than showing boxes in a fork
 // of itself, whose other threads may hold Xlib's locks.
 #include "dialog/dialog_request.h"
+#include "dialog/font_box.h"
 #include "dialog/sdl_box.h"
 #include "dialog/tool_boxes.h"
 #include "platform/dialog_process_protocol.h"
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
     XSetErrorHandler(ignore_x_error);
     XSetIOErrorHandler(end_on_lost_display);
 
-    for (const auto show : {show_sdl_box, show_zenity_box, show_xmessage_box}) {
+    // The last way needs nothing but the X server: no core fonts, no other program.
+    for (const auto show : {show_sdl_box, show_zenity_box, show_xmessage_box, show_font_box}) {
         if (const DialogAnswer answer = show(*request)) return *answer;
     }
     return dialog_process::status_failed;
