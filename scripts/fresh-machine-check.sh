@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Checks the set-up on a brand-new minimal Debian 12: makes one with debootstrap, clones this
-# checkout's HEAD into it and runs the README's test command there, then the run command with
-# no X display, then installs the built .deb on a second untouched copy and runs it.
+# Checks the set-up on a brand-new minimal Debian 12: makes one with debootstrap, runs the run
+# command alone on an untouched copy (scripts/run.sh --version: it installs the run set, builds
+# and prints the version; the check says what it installed and how long it took), clones this
+# checkout's HEAD into another copy and runs the README's test command there, then the run
+# command with no X display, then installs the built .deb on an untouched copy and runs it.
 # Run by hand, as root (about 20 to 40 minutes on 2 cores); it ends with one summary line.
 # The base system is kept in the work folder between runs and never changed (each run works
 # on copies of it); remove the folder for a new debootstrap.
@@ -17,6 +19,7 @@ fi
 
 work=$(realpath -m "${1:-build/fresh-machine}")
 base=$work/base
+run_only=$work/run-only
 system=$work/system
 plain=$work/plain
 log=$work/log
@@ -105,11 +108,43 @@ if [[ ! -f $base/.complete ]]; then
     touch "$base/.complete"
 fi
 
+# A copy of the base system with this checkout's HEAD cloned into /root/pourcentage.
+copy_with_checkout() {
+    local root=$1
+    rm -rf "$root"
+    cp -a "$base" "$root"
+    git clone --quiet --no-checkout "$repo" "$root/root/pourcentage"
+    git -C "$root/root/pourcentage" checkout --quiet --detach "$commit"
+}
+installed_packages() {
+    in_system "$1" dpkg-query -W -f='${Package}\n' | sort
+}
+
+echo "== the run command alone on an untouched copy (log: $log/run-only.txt)"
+rm -rf "$plain"
+copy_with_checkout "$run_only"
+mount_system_folders "$run_only"
+installed_packages "$run_only" >"$log/run-only-before.txt"
+run_only_status=0
+run_only_started=$SECONDS
+in_system "$run_only" bash -c 'cd /root/pourcentage && scripts/run.sh --version' \
+    >"$log/run-only.txt" 2>&1 || run_only_status=$?
+run_only_seconds=$((SECONDS - run_only_started))
+installed_packages "$run_only" >"$log/run-only-after.txt"
+unmount_system_folders
+cat "$log/run-only.txt"
+run_only_new=$(comm -13 "$log/run-only-before.txt" "$log/run-only-after.txt" | wc -l)
+# What only the tests need must not be there: the test set's own packages, named by the set-up
+# script itself, and anything from npm.
+run_only_test_packages=$(comm -12 "$log/run-only-after.txt" \
+    <(comm -13 <(scripts/setup.sh --list run | sort) <(scripts/setup.sh --list test | sort)) |
+    tr '\n' ' ')
+run_only_version=$(tail -n 1 "$log/run-only.txt")
+[[ -d $run_only/root/pourcentage/tests/e2e/dap/node_modules ]] && run_only_test_packages+="node_modules"
+rm -rf "$run_only"
+
 echo "== copying the base system and cloning $commit"
-rm -rf "$system" "$plain"
-cp -a "$base" "$system"
-git clone --quiet --no-checkout "$repo" "$system/root/pourcentage"
-git -C "$system/root/pourcentage" checkout --quiet --detach "$commit"
+copy_with_checkout "$system"
 
 mount_system_folders "$system"
 echo "== the README's test command (log: $log/test.txt)"
@@ -152,7 +187,14 @@ if ((test_status != 0 || run_status != 1 || run_said_no_display == 0 || deb_stat
     [[ -z $version_text ]]; then
     verdict=FAIL
 fi
+if ((run_only_status != 0)) || [[ -n $run_only_test_packages ]] ||
+    [[ $run_only_version != "pourcentage "* ]]; then
+    verdict=FAIL
+fi
 echo "fresh-machine check $verdict ($commit, ${minutes} min, mirror $mirror):" \
+    "run command alone exit $run_only_status in $((run_only_seconds / 60)) min $((run_only_seconds % 60)) s," \
+    "$run_only_new packages installed, test-only ones: ${run_only_test_packages:-none}," \
+    "printed '$run_only_version';" \
     "test command exit $test_status (${tests_line:-no CTest summary});" \
     "run command without a display exit $run_status$( ((run_said_no_display)) && echo ', said so');" \
     ".deb installed on a bare system: ${version_text:-failed (see $log/package.txt)}"

@@ -15,12 +15,22 @@ if [[ ${1:-} == --virtual-display ]]; then
     shift
 fi
 
+# --help and --version print a text and need no display.
+needs_display=1
+for argument in "$@"; do
+    case $argument in
+    --) break ;;
+    --help | -h | --version) needs_display=0 ;;
+    esac
+done
+
 in_terminal=0
-if ((virtual_display == 0)) && [[ -z ${DISPLAY:-} ]] && [[ -t 0 && -t 1 ]]; then
+if ((virtual_display == 0 && needs_display == 1)) && [[ -z ${DISPLAY:-} ]]; then
+    if [[ ! -t 0 || ! -t 1 ]]; then
+        echo "No X display to open the calculator's window on (DISPLAY is not set); to run it on a virtual display instead, use: scripts/run.sh --virtual-display" >&2
+        exit 1
+    fi
     in_terminal=1
-elif ((virtual_display == 0)) && [[ -z ${DISPLAY:-} ]]; then
-    echo "No X display to open the calculator's window on (DISPLAY is not set); to run it on a virtual display instead, use: scripts/run.sh --virtual-display" >&2
-    exit 1
 fi
 
 if ((virtual_display == 1)) && ! command -v xvfb-run >/dev/null; then

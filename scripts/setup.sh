@@ -24,6 +24,8 @@ run_packages=(
 test_packages=(
     # unit tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the start-up benchmark's baseline (bench/startup.py): a terminal started the same way
+    xterm
     # the compiler cache: the test command's second and later builds take seconds
     ccache
     # the structure counts (tools/count_structure.py) read the code through clang-query

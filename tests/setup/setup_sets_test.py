@@ -14,7 +14,7 @@ SETUP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sc
 TEST_ONLY = {"libgtest-dev", "libgmock-dev", "libbenchmark-dev", "ccache", "clang-tools", "xvfb",
              "xauth", "xdotool", "x11-apps", "x11-utils", "x11-xserver-utils", "tmux", "nodejs",
              "npm", "ca-certificates", "lintian", "desktop-file-utils", "man-db", "python3",
-             "xfonts-base"}
+             "xfonts-base", "xterm"}
 # What building the calculator needs: the run set must hold these.
 BUILD_NEEDS = {"build-essential", "cmake", "ninja-build", "freeglut3-dev", "libglew-dev",
                "libsdl2-dev", "libncurses-dev", "libx11-dev", "libxtst-dev", "libxi-dev"}
