@@ -91,6 +91,10 @@ if(benchmark_FOUND)
     endforeach()
 endif()
 
+# The start-up benchmark's memory baseline (bench/startup.py): a bare FreeGLUT window.
+add_executable(minimal_gl_window ${PROJECT_SOURCE_DIR}/bench/minimal_gl_window.cpp)
+target_link_libraries(minimal_gl_window PRIVATE GLUT::GLUT OpenGL::GL)
+
 # Developer tools written in C++: one program per tools/*.cpp, besides those the build runs.
 file(GLOB tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
 foreach(source ${tool_sources})
