@@ -1,6 +1,7 @@
 """Faults from outside the calculator: its X server killed under it, a start from a deleted
 folder (an error dialog at once), the program killed while a dialog is open, keys typed into
-the window while a dialog is up, an X server without core fonts, bad debugger ports. Every
+the window while a dialog is up, an X server without core fonts (and without the tools that
+show boxes), bad debugger ports. Every
 case runs on an X server of its own.
     POURCENTAGE=build/pourcentage DUMP_FONT=build/dump_font8x16 python3 faults_e2e.py"""
 
@@ -195,6 +196,77 @@ class DialogExecutable(FaultCase):
                 self.assertEqual(x11.transient_owner(box), owner)
                 x11.answer_dialog(caption, key)
                 self.assertEqual(box_process.wait(timeout=10), status)
+
+
+class SelfDrawnBox(FaultCase):
+    """No core fonts on the X server and neither zenity nor xmessage on PATH: the dialog
+    program draws the box itself with the built-in 8 x 16 font, a grid of text cells."""
+
+    TEXT = "Erreur à la ligne 1\n" + "mot " * 20
+    # The second line is 80 characters: wrapped at the last space within 60 columns.
+    LINES = ["", "  Erreur \u00e0 la ligne 1", "  " + ("mot " * 15).strip(),
+             "  " + ("mot " * 5).strip()]
+    CHOSEN_BUTTON = 0x0000AA
+
+    def start_box(self, buttons, caption):
+        no_tools = tempfile.mkdtemp(prefix="no-tools-")
+        self.addCleanup(os.rmdir, no_tools)
+        dialog_program = os.path.join(os.path.dirname(os.environ["POURCENTAGE"]), DIALOG_NAME)
+        process = subprocess.Popen([dialog_program, buttons, "normal", "0", str(os.getpid()),
+                                    caption, self.TEXT], env={**os.environ, "PATH": no_tools},
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(process.kill)
+        return process, x11.find_window(caption)
+
+    def cell_text(self, rows, row, column):
+        code = x11.decode_cell(rows, column * x11.CELL_WIDTH, row * x11.CELL_HEIGHT, self.lookup)
+        return "\ufffd" if code is None else bytes([code]).decode("cp437")
+
+    def read_box(self, window, until):
+        """The box's cells as lines (trailing blanks cut) and its capture, once `until` holds
+        (or after ten seconds, for the caller's assertion to show what was there)."""
+        deadline = time.monotonic() + 10
+        while True:
+            width, height, rows = captured = x11.capture(window)
+            lines = ["".join(self.cell_text(rows, row, column)
+                             for column in range(width // x11.CELL_WIDTH)).rstrip()
+                     for row in range(height // x11.CELL_HEIGHT)]
+            if until(lines, captured) or time.monotonic() > deadline:
+                return lines, captured
+            time.sleep(0.1)
+
+    def test_without_fonts_or_tools_the_box_is_drawn_with_the_built_in_font_and_answers(self):
+        self.own_display("-fp", "built-ins")
+        self.lookup = x11.glyph_lookup(x11.load_font(os.environ["DUMP_FONT"]))
+        # (buttons, what the user does, the exit status that answers)
+        cases = [("yes-no", "Return", 26), ("yes-no", "Escape", 27), ("yes-no", "Tab Return", 27),
+                 ("yes-no", "click No", 27), ("yes-no", "click Yes", 26),
+                 ("yes-no", "close", 27), ("ok", "Return", 20), ("ok", "close", 20)]
+        for buttons, action, status in cases:
+            with self.subTest(buttons=buttons, action=action):
+                caption = f"Self-drawn {buttons} {action}"
+                process, box = self.start_box(buttons, caption)
+                labels = "Yes      No" if buttons == "yes-no" else "OK"
+                lines, _ = self.read_box(box, lambda lines, _: lines[:4] == self.LINES)
+                self.assertEqual(lines[:4], self.LINES)
+                self.assertEqual([line.strip() for line in lines[4:]], ["", labels, ""])
+                button_row = 5
+                if action.startswith("click "):
+                    column = lines[button_row].index(action.split()[1])
+                    x11.click(box, column * 8 + 4, button_row * 16 + 8, 1)
+                elif action == "close":
+                    x11.send_close_request(box)
+                elif action == "Tab Return":
+                    x11.answer_dialog(caption, "Tab")
+                    no_column = lines[button_row].index("No")
+                    _, captured = self.read_box(box, lambda _, captured: captured[2][
+                        button_row * 16][no_column * 8] == self.CHOSEN_BUTTON)
+                    self.assertEqual(captured[2][button_row * 16][no_column * 8],
+                                     self.CHOSEN_BUTTON)
+                    x11.answer_dialog(caption, "Return")
+                else:
+                    x11.answer_dialog(caption, action)
+                self.assertEqual(process.wait(timeout=10), status)
 
 
 class BadDebuggerPort(FaultCase):
