@@ -44,7 +44,9 @@ unsigned long pixel_of(const Visual* visual, uint32_t rgb) {
         int bits = 0;
         while ((mask >> bits) & 1)
             ++bits;
-        return static_cast<unsigned long>(value >> (8 - bits)) << shift;
+        const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
+                                               : static_cast<unsigned long>(value) >> (8 - bits);
+        return scaled << shift;
     };
     return channel(visual->red_mask, (rgb >> 16) & 0xFF) |
            channel(visual->green_mask, (rgb >> 8) & 0xFF) | channel(visual->blue_mask, rgb & 0xFF);

@@ -141,6 +141,16 @@ class Installed(unittest.TestCase):
         dialog = os.path.join(prefix, "libexec", "pourcentage", "pourcentage-dialog")
         self.assertTrue(os.access(dialog, os.X_OK), dialog)
         self.assertFalse(os.path.exists(os.path.join(prefix, "bin", "pourcentage-dialog")))
+        # The installed program finds it there: an error at the start (a deleted working
+        # folder) shows its box, and No ends the program.
+        parent = tempfile.mkdtemp(dir=self.folder)
+        started = ProgramWindow(["sh", "-c", 'cd "$1" && mkdir gone && cd gone && rmdir ../gone '
+                                 '&& exec "$0"', os.path.join(prefix, "bin", "pourcentage"),
+                                 parent], "Untitled")
+        self.addCleanup(started.stop)
+        x11.answer_dialog("Unhandled Error #51 - ", "Escape")
+        self.assertEqual(started.wait_for_exit(), 0, started.stderr_text())
+
         for document in ("copyright", "changelog.gz"):
             self.assertTrue(os.path.isfile(os.path.join(prefix, "share", "doc", "pourcentage",
                                                         document)), document)
