@@ -1,7 +1,6 @@
 // Setting the window icon from the built-in pictures or from images the module names.
 #include "runtime/core/window_icon.h"
 
-#include "platform/clock.h"
 #include "platform/x11_window.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
@@ -11,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int64_t window_wait_poll_ms = 100;
 
 // The image a handle or page number names, or 0 after raising its error: 258 for a handle that
 // names no image, 5 for a text page.
@@ -44,8 +41,9 @@ void set_window_icon(int64_t large_handle, int64_t small_handle, int32_t flags) 
         if (small == 0) return;
     }
     if (runtime_control.window_hidden.load() != 0) return;
-    while (runtime_control.window_created.load() == 0)
-        platform::sleep_ms(window_wait_poll_ms);
+    // Woken by the window thread once the window exists: the calculator's first statement
+    // sets the icon, so a polling wait here would delay the first frame.
+    runtime_control.window_created.wait(false);
     // A terminal stands in for the window in terminal mode: there is no icon to set.
     if (!platform::program_window_id()) return;
     // Linux executables carry no icon resource: the pictures are always built from images.

@@ -134,6 +134,7 @@ void run_window(int argc, char** argv) {
     platform::set_program_window_class(argc > 0 ? argv[0] : nullptr);
     mark_window_thread();
     runtime_control.window_created.store(1);
+    runtime_control.window_created.notify_all();
     initialise_glew();
     register_callbacks();
     run_event_loop();

@@ -191,6 +191,7 @@ void run_terminal() {
     mark_terminal_thread();
     set_up_terminal();
     runtime_control.window_created.store(1);
+    runtime_control.window_created.notify_all();
     TerminalLoop loop;
     loop.run();
 }
