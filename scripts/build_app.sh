@@ -10,9 +10,10 @@ scripts/setup.sh run
 # Configured once; after that Ninja runs CMake again by itself when a CMake file changes.
 if ! grep -qs '^BUILD_TESTING:BOOL=OFF$' build/app/CMakeCache.txt || [[ ! -f build/app/build.ninja ]]; then
     echo "Configuring the build in build/app"
+    mkdir -p build/app
     cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-        >build/app-configure.log 2>&1 || {
-        cat build/app-configure.log >&2
+        >build/app/configure.log 2>&1 || {
+        cat build/app/configure.log >&2
         exit 1
     }
 fi
