@@ -246,7 +246,7 @@ class SelfDrawnBox(FaultCase):
             with self.subTest(buttons=buttons, action=action):
                 caption = f"Self-drawn {buttons} {action}"
                 process, box = self.start_box(buttons, caption)
-                labels = "Yes      No" if buttons == "yes-no" else "OK"
+                labels = "Yes        No" if buttons == "yes-no" else "OK"
                 lines, _ = self.read_box(box, lambda lines, _: lines[:4] == self.LINES)
                 self.assertEqual(lines[:4], self.LINES)
                 self.assertEqual([line.strip() for line in lines[4:]], ["", labels, ""])
