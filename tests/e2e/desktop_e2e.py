@@ -29,7 +29,10 @@ EXPECTED_DEPENDENCIES = ("libc6", "libstdc++6", "freeglut3 | libglut3.12", "libg
 # What a build with BUILD_TESTING off makes: the installed programs and those making their data.
 INSTALL_BUILD_PROGRAMS = {"pourcentage", "pourcentage-dialog", "write_icon",
                           "write_calculator_debug_info"}
-CONFIGURE_TIMEOUT_S = 300
+# Configuring a build, making the .deb and Debian's package checker take minutes on a busy
+# machine.
+CONFIGURE_TIMEOUT_S = 600
+PACKAGE_TIMEOUT_S = 600
 
 
 def program():
@@ -178,8 +181,9 @@ class Installed(unittest.TestCase):
         self.assertEqual(programs, INSTALL_BUILD_PROGRAMS)
 
     def test_deb_holds_the_installed_files_names_its_dependencies_and_passes_lintian(self):
-        made = run(["cpack", "-G", "DEB", "-B", self.folder, "--config",
-                    os.path.join(os.environ["POURCENTAGE_BUILD"], "CPackConfig.cmake")])
+        made = subprocess.run(["cpack", "-G", "DEB", "-B", self.folder, "--config",
+                               os.path.join(os.environ["POURCENTAGE_BUILD"], "CPackConfig.cmake")],
+                              capture_output=True, text=True, timeout=PACKAGE_TIMEOUT_S)
         self.assertEqual(made.returncode, 0, made.stdout + made.stderr)
         packages = [name for name in os.listdir(self.folder) if name.endswith(".deb")]
         self.assertEqual(packages, [f"pourcentage_{os.environ['POURCENTAGE_VERSION']}_amd64.deb"])
@@ -207,7 +211,8 @@ class Installed(unittest.TestCase):
 
         # Debian's package checker: no error, no warning, and no hardening note among its
         # informational tags (fortified calls, relro and bindnow are all in).
-        checked = run(["lintian", "--display-info", "--tag-display-limit", "0", package])
+        checked = subprocess.run(["lintian", "--display-info", "--tag-display-limit", "0", package],
+                                 capture_output=True, text=True, timeout=PACKAGE_TIMEOUT_S)
         complaints = [line for line in checked.stdout.splitlines()
                       if line.startswith(("E:", "W:")) or "hardening" in line]
         self.assertEqual(complaints, [], checked.stdout + checked.stderr)
