@@ -9,5 +9,11 @@ if [[ -z ${DISPLAY:-} ]]; then
     exit 1
 fi
 
+# The run set of scripts/setup.sh holds no Python; the tests' set does.
+if ! command -v python3 >/dev/null; then
+    echo "The debugger front-end needs Python 3: apt-get install python3 (or scripts/setup.sh test)" >&2
+    exit 1
+fi
+
 scripts/build_app.sh
 exec python3 tools/debugger_frontend.py --program build/app/pourcentage "$@"
