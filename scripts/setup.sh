@@ -22,8 +22,9 @@ packages=(
     clang-tools
     # end-to-end tests: virtual display, real key events, screenshots
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
-    # end-to-end tests of the terminal back-end: a real terminal emulator
-    tmux
+    # end-to-end tests of the terminal back-end: a real terminal emulator, and the sources of
+    # an ISO-8859-15 locale, which the tests build for themselves with localedef
+    tmux locales
     # the debug adapter's tests: the protocol's own client library runs on Node.js, fetched
     # over HTTPS, which needs the certificate authorities a minimal system lacks
     nodejs ca-certificates
