@@ -11,6 +11,7 @@
 #include "runtime/terminal/key_delivery.h"
 #include "runtime/terminal/page_handover.h"
 #include "runtime/terminal/screen_composition.h"
+#include "runtime/terminal/suspend_signal.h"
 #include "runtime/terminal/terminal_dialog.h"
 #include "runtime/terminal/terminal_input.h"
 #include "runtime/terminal/terminal_restore.h"
@@ -113,6 +114,8 @@ void set_up_terminal() {
     if (newterm(nullptr, stdout, stdin) == nullptr)
         end_with_message("this terminal (TERM) is not known to terminfo", unusable_terminal_status);
     arm_terminal_restore(shell_modes, restore_sequence());
+    // ncurses has its SIGTSTP handler now (newterm installs it unless SIGTSTP is ignored).
+    take_suspend_on_this_thread();
     configure_terminal_input();
     if (has_colors()) start_color();
     curs_set(0);

@@ -11,6 +11,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -248,6 +249,50 @@ class TerminalsAsTheyAre(TerminalCase):
         # The shell's next line comes at the top of a cleared screen, not inside the last one.
         self.assertEqual(lines[0], "AFTER-THE-PROGRAM")
         self.assertFalse([line for line in lines if "euros" in line or "votre" in line], lines)
+
+    def test_sigtstp_from_outside_suspends_it_and_fg_brings_it_back_redrawn(self):
+        # The user's shell, with job control, runs the program in the foreground (and keeps
+        # no history file).
+        self.terminal = TerminalSession(["bash", "--norc", "--noprofile", "-i"],
+                                        environment={**os.environ, "HISTFILE": "/dev/null"})
+        self.addCleanup(self.terminal.close)
+        self.terminal.read_until(lambda lines: any(lines))
+        self.terminal.tmux("send-keys", "-l", shlex.join([os.environ["POURCENTAGE"], "--terminal"]))
+        self.terminal.type_keys("Enter")
+        self.assert_screen(FRESH_SCREEN)
+        self.terminal.type_keys("4")
+        typed = list(FRESH_SCREEN)
+        typed[9] = row(PERCENTAGE_PROMPT + "4")
+        self.assert_screen(typed)
+
+        os.kill(child_of(self.terminal.program_pid()), signal.SIGTSTP)
+        lines = self.terminal.read_until(lambda lines: any("Stopped" in line for line in lines))
+        self.assertTrue(any("Stopped" in line for line in lines), lines)
+        # The shell has its terminal back as the program found it.
+        self.assertEqual((self.terminal.value("alternate_on"), self.terminal.value("cursor_flag"),
+                          self.terminal.value("keypad_cursor_flag")), ("0", "1", "0"))
+
+        self.terminal.type_keys("f", "g", "Enter")
+        self.assert_screen(typed)
+        self.terminal.type_keys("2", "Enter", "1", "0", "Enter")
+        self.assert_screen(screen_after("42", "10", "  14.2 euros"))
+        self.terminal.type_keys("q")
+        self.terminal.read_until(lambda lines: self.terminal.value("alternate_on") == "0")
+        self.terminal.tmux("send-keys", "-l", "exit")
+        self.terminal.type_keys("Enter")
+        self.assert_ends_restored()
+
+
+def child_of(pid):
+    """The one process `pid` has started (the program its shell runs)."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        with open(f"/proc/{pid}/task/{pid}/children") as file:
+            children = file.read().split()
+        if children:
+            return int(children[0])
+        time.sleep(0.05)
+    raise AssertionError(f"process {pid} started nothing")
 
 
 # The calculator's banner frame drawn through the terminal's line-drawing set, which has only
