@@ -112,9 +112,10 @@ void set_up_terminal() {
     // Before ncurses starts, so it leaves the signals to these handlers.
     install_terminal_signal_handlers();
     if (newterm(nullptr, stdout, stdin) == nullptr)
-        end_with_message("this terminal (TERM) is not known to terminfo", unusable_terminal_status);
+        end_with_message("ncurses could not set this terminal up", unusable_terminal_status);
     arm_terminal_restore(shell_modes, restore_sequence());
-    // ncurses has its SIGTSTP handler now (newterm installs it unless SIGTSTP is ignored).
+    // ncurses has its SIGTSTP handler now (newterm installs it where SIGTSTP had the default
+    // action).
     take_suspend_on_this_thread();
     configure_terminal_input();
     if (has_colors()) start_color();

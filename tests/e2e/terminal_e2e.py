@@ -228,12 +228,18 @@ class TerminalsAsTheyAre(TerminalCase):
         self.terminal.resize(80, 24)
         self.assert_screen(FRESH_SCREEN[:24])
 
-    def test_a_terminal_without_cursor_addressing_is_told_so_in_one_line_with_status_2(self):
-        self.start_as("TERM=dumb")
-        self.assert_ends_restored(2)
-        lines = self.terminal.lines()
-        shown = [line for line in lines[:lines.index("AFTER-THE-PROGRAM")] if line]
-        self.assertEqual(shown, ["pourcentage: this terminal (TERM=dumb) cannot show the screen"])
+    def test_a_terminal_that_cannot_show_the_screen_is_told_so_in_one_line_with_status_2(self):
+        for terminal_type, line in [
+                ("dumb", "this terminal (TERM=dumb) cannot show the screen"),
+                ("no-such-terminal", "this terminal (TERM=no-such-terminal) is not known to "
+                                     "terminfo")]:
+            with self.subTest(terminal_type):
+                self.start_as("TERM=" + terminal_type)
+                self.assert_ends_restored(2)
+                lines = self.terminal.lines()
+                shown = [line for line in lines[:lines.index("AFTER-THE-PROGRAM")] if line]
+                self.assertEqual(shown, ["pourcentage: " + line])
+                self.terminal.close()
 
     def test_vt100_padding_is_expanded_and_its_screen_cleared_at_the_end(self):
         # vt100's terminfo asks for padding ("$<2>" after sgr0, "$<50>" after clear) and has
