@@ -135,10 +135,10 @@ class TerminalEndings(TerminalCase):
                 self.assert_ends_restored(128 + ending)
                 self.terminal.close()
 
-    def test_ctrl_c_and_ctrl_z_are_keys_not_signals(self):
+    def test_ctrl_c_is_a_key_not_a_signal(self):
         self.start()
         self.assert_screen(FRESH_SCREEN)
-        self.terminal.type_keys("C-c", "C-z", "4", "Enter", "1", "0", "Enter")
+        self.terminal.type_keys("C-c", "4", "Enter", "1", "0", "Enter")
         self.assert_screen(screen_after("4", "10", "  10.4 euros"))
         self.assertIsNone(self.terminal.wait_for_status(timeout_s=0))
 
@@ -256,9 +256,10 @@ class TerminalsAsTheyAre(TerminalCase):
         self.assertEqual(lines[0], "AFTER-THE-PROGRAM")
         self.assertFalse([line for line in lines if "euros" in line or "votre" in line], lines)
 
-    def test_sigtstp_from_outside_suspends_it_and_fg_brings_it_back_redrawn(self):
+    def test_ctrl_z_is_a_key_and_sigtstp_from_outside_suspends_it_until_fg(self):
         # The user's shell, with job control, runs the program in the foreground (and keeps
-        # no history file).
+        # no history file). There a Ctrl+Z or Ctrl+C the terminal took as a signal would stop
+        # or end the program.
         self.terminal = TerminalSession(["bash", "--norc", "--noprofile", "-i"],
                                         environment={**os.environ, "HISTFILE": "/dev/null"})
         self.addCleanup(self.terminal.close)
@@ -266,7 +267,7 @@ class TerminalsAsTheyAre(TerminalCase):
         self.terminal.tmux("send-keys", "-l", shlex.join([os.environ["POURCENTAGE"], "--terminal"]))
         self.terminal.type_keys("Enter")
         self.assert_screen(FRESH_SCREEN)
-        self.terminal.type_keys("4")
+        self.terminal.type_keys("C-z", "C-c", "4")
         typed = list(FRESH_SCREEN)
         typed[9] = row(PERCENTAGE_PROMPT + "4")
         self.assert_screen(typed)
