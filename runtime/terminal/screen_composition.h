@@ -6,11 +6,12 @@
 #include <string>
 
 // The page at the top left of a rows x columns terminal, blank around it. A terminal smaller
-// than the page shows what fits. Only when that hides some of the page's text (a cell whose
-// character is not blank, or the visible cursor's cell) does the last line carry a note
-// instead of the page's row, in the longest wording that fits the width. So an 80 x 24
-// terminal shows a page whose 25th row is blank as it is. The cursor is hidden when it falls
-// outside what is shown.
+// than the page shows what fits, and shows all of the page's text (the cells whose character
+// is not blank, and the visible cursor) where it can: an 80 x 24 terminal shows a page whose
+// 25th row is blank as it is, and one whose first row is blank from its second row on. Only
+// when text stays hidden does the last line carry a note instead of the page's row, in the
+// longest wording that fits the width. The cursor is hidden when it falls outside what is
+// shown.
 PageSnapshot compose_terminal_screen(const PageSnapshot& page, int rows, int columns);
 
 // The note for a page of page_rows x page_columns on a terminal `width` columns wide: the

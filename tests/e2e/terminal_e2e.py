@@ -217,12 +217,14 @@ class TerminalsAsTheyAre(TerminalCase):
         return self.terminal
 
     def test_a_small_terminal_warns_only_when_text_is_hidden_in_words_that_fit(self):
-        # The calculator's text takes 21 rows and 70 columns: 80 x 24 (and 70 x 21) hide
-        # nothing, so they show the screen as it is.
+        # The calculator's text takes rows 4 to 21 and 70 columns: 80 x 24 (and 70 x 21) hide
+        # nothing, so they show the screen as it is; 70 x 18 shows it from its fourth row.
         self.start(rows=24)
         self.assert_screen(FRESH_SCREEN[:24])
         self.terminal.resize(70, 21)
         self.assert_screen(FRESH_SCREEN[:21])
+        self.terminal.resize(70, 18)
+        self.assert_screen(FRESH_SCREEN[3:21])
         self.terminal.resize(20, 5)
         self.assert_screen([line[:20] for line in FRESH_SCREEN[:4]] + ["Needs 80 x 25"])
         self.terminal.resize(80, 24)
