@@ -208,11 +208,11 @@ class TerminalUnderDebugger(TerminalCase):
 class TerminalsAsTheyAre(TerminalCase):
     """Terminals other than a large xterm-like one in a UTF-8 locale."""
 
-    def start_as(self, *settings, columns=80, rows=25, environment=None):
+    def start_as(self, *settings):
         """The program started by `env` with the settings given (TERM=vt100...), which must
         come on the program's own command line: tmux sets TERM for the pane's shell."""
         self.terminal = TerminalSession(["env", *settings, os.environ["POURCENTAGE"],
-                                         "--terminal"], columns, rows, environment)
+                                         "--terminal"])
         self.addCleanup(self.terminal.close)
         return self.terminal
 
@@ -231,7 +231,7 @@ class TerminalsAsTheyAre(TerminalCase):
         self.assert_screen(FRESH_SCREEN[:24])
 
     def test_a_terminal_that_cannot_show_the_screen_is_told_so_in_one_line_with_status_2(self):
-        for terminal_type, line in [
+        for terminal_type, message in [
                 ("dumb", "this terminal (TERM=dumb) cannot show the screen"),
                 ("no-such-terminal", "this terminal (TERM=no-such-terminal) is not known to "
                                      "terminfo")]:
@@ -240,7 +240,7 @@ class TerminalsAsTheyAre(TerminalCase):
                 self.assert_ends_restored(2)
                 lines = self.terminal.lines()
                 shown = [line for line in lines[:lines.index("AFTER-THE-PROGRAM")] if line]
-                self.assertEqual(shown, ["pourcentage: " + line])
+                self.assertEqual(shown, ["pourcentage: " + message])
                 self.terminal.close()
 
     def test_vt100_padding_is_expanded_and_its_screen_cleared_at_the_end(self):
