@@ -9,5 +9,7 @@
 // SIGTSTP blocked (child processes are started with a mask of their own).
 void keep_suspend_for_terminal_thread();
 
-// Terminal thread, once ncurses is set up: this thread takes SIGTSTP from now on.
+// Terminal thread, once ncurses is set up (and has put its handler in place): this thread
+// takes SIGTSTP from now on. ncurses' handler is wrapped so that it leaves errno as it found
+// it, which it does not itself do, for the code the signal interrupts.
 void take_suspend_on_this_thread();

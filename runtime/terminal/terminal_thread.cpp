@@ -37,10 +37,19 @@ namespace {
 // A terminal the program cannot use ends it as no terminal at all does.
 constexpr int unusable_terminal_status = 2;
 
-[[noreturn]] void end_with_message(const std::string& message, int status = 1) {
+[[noreturn]] void end_with_message(const std::string& message) {
     restore_terminal();
     std::fprintf(stderr, "pourcentage: %s\n", message.c_str());
-    std::exit(status);
+    std::exit(1);
+}
+
+// The terminal cannot be set up: nothing was shown and nothing is to be given back, and the
+// runtime's threads are already running, so the process ends at once, without running the
+// exit handlers and static destructors under their feet.
+[[noreturn]] void refuse_terminal(const std::string& message, int status) {
+    std::fprintf(stderr, "pourcentage: %s\n", message.c_str());
+    std::fflush(nullptr);
+    _exit(status);
 }
 
 const char* terminfo_string(const char* name) {
@@ -97,22 +106,22 @@ void check_terminal_type() {
         std::string("this terminal (TERM=") + (type != nullptr ? type : "") + ")";
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
-        end_with_message(named + " is not known to terminfo", unusable_terminal_status);
+        refuse_terminal(named + " is not known to terminfo", unusable_terminal_status);
     const bool addressable = terminfo_string("cup") != nullptr;
     del_curterm(cur_term);
-    if (!addressable) end_with_message(named + " cannot show the screen", unusable_terminal_status);
+    if (!addressable) refuse_terminal(named + " cannot show the screen", unusable_terminal_status);
 }
 
 void set_up_terminal() {
     termios shell_modes{};
     if (tcgetattr(STDIN_FILENO, &shell_modes) != 0)
-        end_with_message("standard input is not a terminal");
+        refuse_terminal("standard input is not a terminal", 1);
     check_terminal_type();
     choose_character_set();
     // Before ncurses starts, so it leaves the signals to these handlers.
     install_terminal_signal_handlers();
     if (newterm(nullptr, stdout, stdin) == nullptr)
-        end_with_message("ncurses could not set this terminal up", unusable_terminal_status);
+        refuse_terminal("ncurses could not set this terminal up", unusable_terminal_status);
     arm_terminal_restore(shell_modes, restore_sequence());
     // ncurses has its SIGTSTP handler now (newterm installs it where SIGTSTP had the default
     // action).
