@@ -34,8 +34,9 @@ test_packages=(
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
     # the X server's core fonts, which SDL's message boxes draw with (tests of those boxes)
     xfonts-base
-    # end-to-end tests of the terminal back-end: a real terminal emulator
-    tmux
+    # end-to-end tests of the terminal back-end: a real terminal emulator, and the sources of
+    # an ISO-8859-15 locale, which the tests build for themselves with localedef
+    tmux locales
     # the install and package tests: .desktop check, manual page, Debian's package checker
     desktop-file-utils man-db lintian
     # the debug adapter's tests: the protocol's own client library runs on Node.js, fetched

@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/terminal/page_handover.h"
+#include "runtime/terminal/suspend_signal.h"
 #include "runtime/terminal/terminal_dialog.h"
 
 #include <atomic>
@@ -32,6 +33,7 @@ void enter_terminal_mode() {
     platform::set_keyboard_state_functions(&terminal_keyboard_state);
     platform::set_message_box_function(show_terminal_message_box);
     frame_builder_words.display_page_reader = hand_over_display_page;
+    keep_suspend_for_terminal_thread();
     entered.store(true);
 }
 

@@ -1,5 +1,7 @@
-// The ncurses side of the terminal's output: colour pairs, wide characters, the cursor.
+// The ncurses side of the terminal's output: colour pairs, characters, the cursor.
 #include "runtime/terminal/terminal_screen.h"
+
+#include "runtime/terminal/locale_characters.h"
 
 #include <curses.h>
 #include <term.h>
@@ -40,7 +42,9 @@ void TerminalScreen::write_run(const CellGrid& cells, const CellRun& run) {
             pair = alloc_pair(foreground.number, background.number);
             if (pair < 0) pair = 0;
         }
-        const wchar_t text[2] = {static_cast<wchar_t>(cell.character), L'\0'};
+        const ShownCharacter shown = shown_character(cell.character);
+        if (shown.line_drawing) attributes |= A_ALTCHARSET;
+        const wchar_t text[2] = {shown.character, L'\0'};
         cchar_t character;
         setcchar(&character, text, attributes, 0, &pair);
         mvadd_wch(run.row, column, &character);

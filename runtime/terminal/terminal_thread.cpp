@@ -11,6 +11,7 @@
 #include "runtime/terminal/key_delivery.h"
 #include "runtime/terminal/page_handover.h"
 #include "runtime/terminal/screen_composition.h"
+#include "runtime/terminal/suspend_signal.h"
 #include "runtime/terminal/terminal_dialog.h"
 #include "runtime/terminal/terminal_input.h"
 #include "runtime/terminal/terminal_restore.h"
@@ -18,7 +19,6 @@
 #include "runtime/terminal/terminal_signals.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -34,40 +34,98 @@
 
 namespace {
 
-[[noreturn]] void end_with_message(const char* message) {
+// A terminal the program cannot use ends it as no terminal at all does.
+constexpr int unusable_terminal_status = 2;
+
+[[noreturn]] void end_with_message(const std::string& message) {
     restore_terminal();
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "pourcentage: %s\n", message.c_str());
     std::exit(1);
 }
 
-void append_terminfo(std::string& sequence, const char* name) {
+// The terminal cannot be set up: nothing was shown and nothing is to be given back, and the
+// runtime's threads are already running, so the process ends at once, without running the
+// exit handlers and static destructors under their feet.
+[[noreturn]] void refuse_terminal(const std::string& message, int status) {
+    std::fprintf(stderr, "pourcentage: %s\n", message.c_str());
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+const char* terminfo_string(const char* name) {
     const char* value = tigetstr(name);
-    if (value != nullptr && value != reinterpret_cast<const char*>(-1)) sequence += value;
+    return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+// Where tputs puts what it sends while restore_sequence collects it (terminal thread only).
+std::string* collected_output = nullptr;
+
+int collect_output(int byte) {
+    collected_output->push_back(static_cast<char>(byte));
+    return byte;
+}
+
+// A terminfo string as ncurses itself sends it (tputs): a padding request such as vt100's
+// "$<2>" becomes pad characters or nothing, never text on the screen.
+void append_terminfo(std::string& sequence, const char* name) {
+    const char* value = terminfo_string(name);
+    if (value == nullptr) return;
+    collected_output = &sequence;
+    tputs(value, 1, collect_output);
+    collected_output = nullptr;
 }
 
 // What endwin would send, kept for restore_terminal: keypad off, colours and attributes
-// reset, the cursor shown in its usual shape, the alternate screen left.
+// reset, the cursor shown in its usual shape, the alternate screen left. A terminal with no
+// alternate screen (vt100, the Linux console) is cleared instead, so the shell's next lines
+// do not land in the middle of the program's last screen.
 std::string restore_sequence() {
     std::string sequence;
-    for (const char* name : {"rmkx", "sgr0", "op", "cnorm", "Se", "rmcup"})
+    for (const char* name : {"rmkx", "sgr0", "op", "cnorm", "Se"})
         append_terminfo(sequence, name);
+    append_terminfo(sequence, terminfo_string("rmcup") != nullptr ? "rmcup" : "clear");
     return sequence;
+}
+
+// The locale's character set (LC_CTYPE only: the rest of the runtime keeps the C locale's
+// number formats). The plain C and POSIX locales name no character set, as over many SSH
+// links, and are taken as UTF-8, which today's terminals speak, rather than ASCII with question
+// marks for the frame. Any other locale's set is the terminal's: characters it lacks are
+// drawn with the terminal's line-drawing set, or as '?'.
+void choose_character_set() {
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    if (chosen == nullptr || std::strcmp(chosen, "C") == 0 || std::strcmp(chosen, "POSIX") == 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// The program's screen needs a terminal that can move its cursor anywhere (terminfo's cup):
+// a terminal without (TERM=dumb, a printing terminal) would show it as one garbled line.
+void check_terminal_type() {
+    const char* type = std::getenv("TERM");
+    const std::string named =
+        std::string("this terminal (TERM=") + (type != nullptr ? type : "") + ")";
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
+        refuse_terminal(named + " is not known to terminfo", unusable_terminal_status);
+    const bool addressable = terminfo_string("cup") != nullptr;
+    del_curterm(cur_term);
+    if (!addressable) refuse_terminal(named + " cannot show the screen", unusable_terminal_status);
 }
 
 void set_up_terminal() {
     termios shell_modes{};
     if (tcgetattr(STDIN_FILENO, &shell_modes) != 0)
-        end_with_message("pourcentage: standard input is not a terminal");
-    // Wide characters need the user's character set; the rest of the runtime keeps the C
-    // locale's number formats. A locale left unset (plain C, as over many SSH links) still
-    // gets UTF-8, which today's terminals speak, rather than question marks for the frame.
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+        refuse_terminal("standard input is not a terminal", 1);
+    check_terminal_type();
+    choose_character_set();
     // Before ncurses starts, so it leaves the signals to these handlers.
     install_terminal_signal_handlers();
     if (newterm(nullptr, stdout, stdin) == nullptr)
-        end_with_message("pourcentage: this terminal (TERM) is not known to terminfo");
+        refuse_terminal("ncurses could not set this terminal up", unusable_terminal_status);
     arm_terminal_restore(shell_modes, restore_sequence());
+    // ncurses has its SIGTSTP handler now (newterm installs it where SIGTSTP had the default
+    // action).
+    take_suspend_on_this_thread();
     configure_terminal_input();
     if (has_colors()) start_color();
     curs_set(0);
@@ -116,8 +174,8 @@ struct TerminalLoop {
         std::optional<HandedPage> handed = take_handed_page();
         if (!handed) return;
         if (handed->pixel_page)
-            end_with_message("pourcentage: the program switched to a pixel screen mode, which a "
-                             "terminal cannot show");
+            end_with_message("the program switched to a pixel screen mode, which a terminal "
+                             "cannot show");
         page = std::move(handed->text);
         redraw = true;
     }

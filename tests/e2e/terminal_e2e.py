@@ -5,9 +5,13 @@ the terminal's state checked after each way the program ends.
 
 import os
 import re
+import shlex
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -199,6 +203,167 @@ class TerminalUnderDebugger(TerminalCase):
         self.assertEqual(lines[13], screen_after("10", "100", "  110  euros")[13].rstrip())
         self.terminal.type_keys("Space")
         self.assert_ends_restored()
+
+
+class TerminalsAsTheyAre(TerminalCase):
+    """Terminals other than a large xterm-like one in a UTF-8 locale."""
+
+    def start_as(self, *settings):
+        """The program started by `env` with the settings given (TERM=vt100...), which must
+        come on the program's own command line: tmux sets TERM for the pane's shell."""
+        self.terminal = TerminalSession(["env", *settings, os.environ["POURCENTAGE"],
+                                         "--terminal"])
+        self.addCleanup(self.terminal.close)
+        return self.terminal
+
+    def test_a_small_terminal_warns_only_when_text_is_hidden_in_words_that_fit(self):
+        # The calculator's text takes rows 4 to 21 and 70 columns: 80 x 24 (and 70 x 21) hide
+        # nothing, so they show the screen as it is; 70 x 18 shows it from its fourth row.
+        self.start(rows=24)
+        self.assert_screen(FRESH_SCREEN[:24])
+        self.terminal.resize(70, 21)
+        self.assert_screen(FRESH_SCREEN[:21])
+        self.terminal.resize(70, 18)
+        self.assert_screen(FRESH_SCREEN[3:21])
+        self.terminal.resize(20, 5)
+        self.assert_screen([line[:20] for line in FRESH_SCREEN[:4]] + ["Needs 80 x 25"])
+        self.terminal.resize(80, 24)
+        self.assert_screen(FRESH_SCREEN[:24])
+
+    def test_a_terminal_that_cannot_show_the_screen_is_told_so_in_one_line_with_status_2(self):
+        for terminal_type, message in [
+                ("dumb", "this terminal (TERM=dumb) cannot show the screen"),
+                ("no-such-terminal", "this terminal (TERM=no-such-terminal) is not known to "
+                                     "terminfo")]:
+            with self.subTest(terminal_type):
+                self.start_as("TERM=" + terminal_type)
+                self.assert_ends_restored(2)
+                lines = self.terminal.lines()
+                shown = [line for line in lines[:lines.index("AFTER-THE-PROGRAM")] if line]
+                self.assertEqual(shown, ["pourcentage: " + message])
+                self.terminal.close()
+
+    def test_vt100_padding_is_expanded_and_its_screen_cleared_at_the_end(self):
+        # vt100's terminfo asks for padding ("$<2>" after sgr0, "$<50>" after clear) and has
+        # no alternate screen.
+        self.start_as("TERM=vt100")
+        self.assert_screen(FRESH_SCREEN)
+        self.terminal.type_keys("1", "Enter", "2", "Enter")
+        self.assert_screen(screen_after("1", "2", "  2.02 euros"))
+        self.terminal.type_keys("q")
+        self.assert_ends_restored()
+        lines = self.terminal.lines()
+        self.assertFalse([line for line in lines if "$<" in line], "padding shown as text")
+        # The shell's next line comes at the top of a cleared screen, not inside the last one.
+        self.assertEqual(lines[0], "AFTER-THE-PROGRAM")
+        self.assertFalse([line for line in lines if "euros" in line or "votre" in line], lines)
+
+    def test_ctrl_z_is_a_key_and_sigtstp_from_outside_suspends_it_until_fg(self):
+        # The user's shell, with job control, runs the program in the foreground (and keeps
+        # no history file). There a Ctrl+Z or Ctrl+C the terminal took as a signal would stop
+        # or end the program.
+        self.terminal = TerminalSession(["bash", "--norc", "--noprofile", "-i"],
+                                        environment={**os.environ, "HISTFILE": "/dev/null"})
+        self.addCleanup(self.terminal.close)
+        self.terminal.read_until(lambda lines: any(lines))
+        self.terminal.tmux("send-keys", "-l", shlex.join([os.environ["POURCENTAGE"], "--terminal"]))
+        self.terminal.type_keys("Enter")
+        self.assert_screen(FRESH_SCREEN)
+        self.terminal.type_keys("C-z", "C-c", "4")
+        typed = list(FRESH_SCREEN)
+        typed[9] = row(PERCENTAGE_PROMPT + "4")
+        self.assert_screen(typed)
+
+        os.kill(child_of(self.terminal.program_pid()), signal.SIGTSTP)
+        lines = self.terminal.read_until(lambda lines: any("Stopped" in line for line in lines))
+        self.assertTrue(any("Stopped" in line for line in lines), lines)
+        # The shell has its terminal back as the program found it.
+        self.assertEqual((self.terminal.value("alternate_on"), self.terminal.value("cursor_flag"),
+                          self.terminal.value("keypad_cursor_flag")), ("0", "1", "0"))
+
+        self.terminal.type_keys("f", "g", "Enter")
+        self.assert_screen(typed)
+        self.terminal.type_keys("2", "Enter", "1", "0", "Enter")
+        self.assert_screen(screen_after("42", "10", "  14.2 euros"))
+        self.terminal.type_keys("q")
+        self.terminal.read_until(lambda lines: self.terminal.value("alternate_on") == "0")
+        self.terminal.tmux("send-keys", "-l", "exit")
+        self.terminal.type_keys("Enter")
+        self.assert_ends_restored()
+
+
+def child_of(pid):
+    """The one process `pid` has started (the program its shell runs)."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        with open(f"/proc/{pid}/task/{pid}/children") as file:
+            children = file.read().split()
+        if children:
+            return int(children[0])
+        time.sleep(0.05)
+    raise AssertionError(f"process {pid} started nothing")
+
+
+# The calculator's banner frame drawn through the terminal's line-drawing set, which has only
+# single lines: tmux reads each cell back as the VT100 letter that names it ('l' the upper
+# left corner, 'q' a horizontal line), between the shift out and shift in (^N, ^O) that select
+# the set.
+LINE_DRAWING_FRAME = [" " * 8 + "l" + "q" * 60 + "k",
+                      " " * 8 + "x" + "  Mivorel et autre - (c) 2026 equipe Pourcentage ".ljust(60)
+                      + "x",
+                      " " * 8 + "m" + "q" * 60 + "j"]
+UTF8_SEQUENCE = re.compile(rb"[\xc2-\xf4][\x80-\xbf]")
+
+
+class TerminalInAnIso885915Locale(TerminalCase):
+    """A terminal set to ISO-8859-15 (a French terminal of the 2000s), whose locale is built
+    for this test from the locales package's sources into a folder of its own (LOCPATH)."""
+
+    LOCALE = "fr_FR.ISO-8859-15"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.locales = tempfile.mkdtemp(prefix="pourcentage-locale-")
+        built = subprocess.run(["localedef", "-i", "fr_FR", "-f", "ISO-8859-15",
+                                os.path.join(cls.locales, cls.LOCALE)],
+                               capture_output=True, text=True, timeout=60)
+        if built.returncode != 0:
+            raise AssertionError("could not build the locale (Debian's locales package):\n"
+                                 + built.stdout + built.stderr)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.locales, ignore_errors=True)
+
+    def test_the_screen_goes_out_in_the_locales_character_set(self):
+        folder = tempfile.mkdtemp(prefix="pourcentage-output-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        go, output = os.path.join(folder, "go"), os.path.join(folder, "output")
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+        environment.update(LANG=self.LOCALE, LOCPATH=self.locales)
+        # The program waits for `go`, so that every byte it writes is recorded.
+        self.terminal = TerminalSession(
+            ["sh", "-c", 'while [ ! -e "$0" ]; do sleep 0.05; done; exec "$@"', go,
+             os.environ["POURCENTAGE"], "--terminal"], environment=environment)
+        self.addCleanup(self.terminal.close)
+        self.terminal.tmux("pipe-pane", "-o", "cat > " + shlex.quote(output))
+        open(go, "w").close()
+        expected = list(FRESH_SCREEN)
+        expected[3:6] = LINE_DRAWING_FRAME
+        self.assert_screen(expected)
+        top_edge = self.terminal.lines(colours=True)[3]
+        self.assertIn("\x0el", SGR.sub("", top_edge), "the corner in the line-drawing set")
+        self.assertIn("k\x0f", SGR.sub("", top_edge), "the line-drawing set left after the edge")
+        self.terminal.type_keys("1", "0", "Enter", "1", "0", "0", "Enter")
+        result = screen_after("10", "100", "  110  euros")
+        result[3:6] = LINE_DRAWING_FRAME
+        self.assert_screen(result)
+        self.terminal.type_keys("q")
+        self.assert_ends_restored()
+        with open(output, "rb") as file:
+            written = file.read()
+        self.assertIn(b"Mivorel", written)
+        self.assertIsNone(UTF8_SEQUENCE.search(written), "UTF-8 bytes in an ISO-8859-15 terminal")
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace std::string_literals; // "\xff"s + "a": the letter is not read as a hex digit
+
 // An ncurses screen of an xterm whose keyboard is a pipe the test writes into.
 class XtermKeyboard : public ::testing::Test {
   protected:
@@ -27,6 +29,9 @@ class XtermKeyboard : public ::testing::Test {
         ASSERT_NE(screen_, nullptr);
         set_term(screen_);
         configure_terminal_input();
+        // ncurses passes 8-bit bytes on when the terminal's modes say it has 8 bits (CS8, as
+        // a pseudo-terminal has); a pipe has no modes to read, so the test says so.
+        meta(stdscr, TRUE);
     }
     void TearDown() override {
         endwin();
@@ -103,6 +108,10 @@ TEST_F(XtermKeyboard, SequencesBecomeTheKeysTheWindowSends) {
         {"Alt+F12", "\x1b[24;3~", {alt(key_code::f12)}},
         {"UTF-8 text back to code page 437", "\xc3\xa9\xc3\x87", {plain(0x82), plain(0x80)}},
         {"a character code page 437 lacks", "\xe2\x82\xac", {}},
+        {"an invalid byte keeps the key after it", "\xff"s + "a", {plain('a')}},
+        {"so does a lone lead byte", "\xc3"s + "5\r", {plain('5'), plain(key_code::enter)}},
+        {"a lone lead byte before an arrow", "\xc3\x1bOA", {plain(key_code::up)}},
+        {"Alt+x after an invalid byte", "\xff\x1bx", {alt('x')}},
     };
     for (const SequenceCase& test_case : cases) {
         SCOPED_TRACE(test_case.what);
