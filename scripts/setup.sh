@@ -20,8 +20,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev ccache
     # the structure counts (tools/count_structure.py) read the code through clang-query
     clang-tools
-    # end-to-end tests: virtual display, real key events, screenshots
-    xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
+    # end-to-end tests: virtual display, real key events, screenshots; a drag-and-drop
+    # source and a key-event watcher written with the X library for Python
+    xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3 python3-xlib
     # end-to-end tests of the terminal back-end: a real terminal emulator
     tmux
     # the debug adapter's tests: the protocol's own client library runs on Node.js, fetched
