@@ -195,6 +195,27 @@ class DemoWindow(unittest.TestCase):
         self.assertEqual(self.dropped_files_row(expected), expected)
         self.assertEqual(source.selection_requests, 1)
 
+    def test_a_source_gone_in_mid_drag_leaves_the_program_running(self):
+        self.show_window()
+        gone = XdndSource()
+        proxy = gone.proxy_of(self.window)
+        closed = gone.window.id
+        gone.send(proxy, self.window, "XdndEnter",
+                  [closed, 5 << 24, gone.atom("text/uri-list")])
+        gone.window.destroy()
+        gone.display.sync()
+        # Each answer the program sends now goes to a window that no longer exists.
+        gone.send(proxy, self.window, "XdndPosition",
+                  [closed, 0, 0, 0, gone.atom("XdndActionCopy")])
+        gone.send(proxy, self.window, "XdndDrop", [closed, 0, 0])
+        gone.display.close()
+        [path] = self.make_files("apres.txt")
+        _, answers = self.drop_files([path])
+        self.assert_accepted_as_a_copy(answers["finished"])
+        expected = f"#1 1: {path}"
+        self.assertEqual(self.dropped_files_row(expected), expected)
+        self.assertIsNone(self.program.process.poll())
+
     def test_key_messages_hold_the_keyboard_devices_buttons_by_scan_code(self):
         self.show_window()
         # Home is an extended key: 256 + its scan code 71. (xdotool sends Control_R together
