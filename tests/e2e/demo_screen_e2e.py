@@ -183,11 +183,15 @@ class DemoWindow(unittest.TestCase):
                 expected = f"#{number} {len(paths)}: " + " | ".join(paths)
                 self.assertEqual(self.dropped_files_row(expected), expected)
 
-    def test_a_drag_that_leaves_drops_nothing(self):
+    def test_a_drag_that_leaves_or_brings_no_file_list_drops_nothing(self):
         self.show_window()
         left_path, dropped_path = self.make_files("quitte.txt", "lache.txt")
         source, answers = self.drop_files([left_path], leave=True)
         self.assert_accepted_as_a_copy(answers["status"])
+        answers = source.drag(self.window, [left_path], extra_types=("text/plain",),
+                              offer_uri_list=False)
+        refused = {"window": self.window, "accepted": False, "copy": False}
+        self.assertEqual(answers, {"status": refused, "finished": refused})
         # The next drag drops: it is the first drop, and its files were the only ones asked.
         answers = source.drag(self.window, [dropped_path])
         self.assert_accepted_as_a_copy(answers["finished"])
@@ -326,14 +330,19 @@ class DemoWindow(unittest.TestCase):
         x11.send_close_request(self.window)
         self.assertEqual(self.wait_for_exit(), 0)
 
-    def test_typing_and_closing_run_without_thread_sanitizer_reports(self):
-        # Typed keys print on the page while the display thread draws it: in a build with
-        # the thread checks a report sets exit status 66 and is written to stderr.
+    def test_typing_dropping_and_closing_run_without_thread_sanitizer_reports(self):
+        # Typed keys print on the page while the display thread draws it, and a drop passes
+        # from the key watcher's thread through the window thread to the program's: in a
+        # build with the thread checks a report sets exit status 66 and is written to stderr.
         self.show_window()
         x11.type_keys(self.window, "ctrl+a", "Delete", "Left", "x")
         expected = "97 21248 19200 120"
         lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == expected)
         self.assertEqual(lines[ECHO_ROW - 1].strip(), expected)
+        [path] = self.make_files("fil.txt")
+        self.drop_files([path])
+        expected = f"#1 1: {path}"
+        self.assertEqual(self.dropped_files_row(expected), expected)
         x11.send_close_request(self.window)
         status = self.wait_for_exit()
         errors = self.program.stderr_text()

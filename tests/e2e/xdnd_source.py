@@ -59,13 +59,16 @@ class XdndSource:
         self.display.create_resource_object("window", proxy).send_event(message)
         self.display.flush()
 
-    def drag(self, target, paths, leave=False, extra_types=()):
+    def drag(self, target, paths, leave=False, extra_types=(), offer_uri_list=True):
         """Drags the files over the target window and drops them, or leaves (the user took
         the drag elsewhere). With extra types the source offers more than three, listed in
-        XdndTypeList. The target's XdndStatus, and XdndFinished after a drop, as dicts."""
+        XdndTypeList; without the URI list it offers only those (as a text editor's drag
+        would). The target's XdndStatus, and XdndFinished after a drop, as dicts."""
         proxy = self.proxy_of(target)
         self.uri_list = b"".join(pathlib.Path(p).as_uri().encode() + b"\r\n" for p in paths)
-        types = [self.atom(t) for t in extra_types] + [self.atom("text/uri-list")]
+        types = [self.atom(t) for t in extra_types]
+        if offer_uri_list:
+            types.append(self.atom("text/uri-list"))
         stamp = self.server_time()
         self.window.set_selection_owner(self.atom("XdndSelection"), stamp)
         flags = XDND_VERSION << 24
