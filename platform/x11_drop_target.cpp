@@ -4,6 +4,7 @@
 
 #include "platform/dropped_files.h"
 #include "platform/uri_list.h"
+#include "platform/x11_error_filter.h"
 #include "platform/x11_window.h"
 
 #include <X11/Xatom.h>
@@ -11,7 +12,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <climits>
 #include <deque>
 #include <mutex>
@@ -46,7 +46,7 @@ struct DropTarget {
     Drag drag;
     std::string host_name;
 };
-DropTarget target; // watcher thread only
+DropTarget target; // set up before the watcher thread starts, then its own
 
 // Writer: the watcher thread. Reader: the window thread.
 struct WaitingDrops {
@@ -54,31 +54,6 @@ struct WaitingDrops {
     std::deque<std::vector<std::string>> drops;
 };
 WaitingDrops waiting;
-
-// A drag source may close its window at any moment, and a message sent to it then is a
-// BadWindow error, which Xlib's default handler answers by ending the process. Errors on the
-// connection the drops come to are ignored; errors on any other connection go to the handler
-// that was there before. Xlib has one error handler per process, which may run on any thread.
-struct ErrorFilter {
-    std::atomic<Display*> drop_display{nullptr};
-    XErrorHandler previous_error_handler = nullptr; // set once, before the handler is installed
-};
-ErrorFilter error_filter;
-
-int ignore_drop_errors(Display* display, XErrorEvent* error) {
-    if (display == error_filter.drop_display.load()) return 0;
-    return error_filter.previous_error_handler != nullptr
-               ? error_filter.previous_error_handler(display, error)
-               : 0;
-}
-
-void ignore_errors_on(Display* display) {
-    error_filter.drop_display.store(display);
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        error_filter.previous_error_handler = XSetErrorHandler(ignore_drop_errors);
-    });
-}
 
 Atoms atoms_of(Display* display) {
     const char* names[] = {"XdndAware",
@@ -238,7 +213,9 @@ bool start_drop_target(Display* display) {
     const std::optional<uint64_t> program = program_window_id();
     if (!program) return false;
     target.program = static_cast<Window>(*program);
-    ignore_errors_on(display);
+    // A drag source may close its window at any moment, even between a message and the
+    // answer to it.
+    ignore_x_errors_on(display);
     target.atoms = atoms_of(display);
     target.host_name = local_host_name();
     XSetWindowAttributes attributes{};
