@@ -3,6 +3,7 @@ and icon, its page read back as text, and closing it. Run under an X display:
     DEMO_SCREEN=build/demo_screen DUMP_FONT=build/dump_font8x16 python3 demo_screen_e2e.py"""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -45,6 +46,21 @@ EXPECTED_PAGE = [line.ljust(80) for line in EXPECTED_PAGE]
 ICON_TILE_COLOUR = 0xFF102060
 ICON_GREEN = 0xFF20C040
 ICON_RED = 0xFFC02020
+
+
+def key_repeat_settings():
+    """The display's auto-repeat as xset reports it: on or off, delay and rate."""
+    report = subprocess.run(["xset", "q"], capture_output=True, text=True, check=True).stdout
+    state = re.search(r"auto repeat:\s+(on|off)", report).group(1)
+    delay, rate = re.search(r"auto repeat delay:\s+(\d+)\s+repeat rate:\s+(\d+)",
+                            report).groups()
+    return state, delay, rate
+
+
+def restore_key_repeat(settings):
+    state, delay, rate = settings
+    subprocess.run(["xset", "r", "rate", delay, rate], check=True)
+    subprocess.run(["xset", "r", state], check=True)
 
 
 class DemoWindow(unittest.TestCase):
@@ -118,9 +134,9 @@ class DemoWindow(unittest.TestCase):
 
     def test_a_held_key_repeats_as_presses_with_one_release_and_one_make_code(self):
         self.show_window()
+        self.addCleanup(restore_key_repeat, key_repeat_settings())
         subprocess.run(["xset", "r", "on"], check=True)
         subprocess.run(["xset", "r", "rate", "200", "30"], check=True)
-        self.addCleanup(subprocess.run, ["xset", "r", "rate"], check=True)
         # Another client sees the key events the server sends the window: X's own repeats,
         # each a release and a press, since this client asks for no detectable repeat.
         watcher = display.Display()
