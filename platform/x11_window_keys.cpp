@@ -4,6 +4,7 @@
 
 #include "platform/drop_oldest_ring.h"
 #include "platform/scan_codes.h"
+#include "platform/x11_drop_target.h"
 #include "platform/x11_window.h"
 
 #include <X11/Xlib.h>
@@ -102,6 +103,7 @@ void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
+        if (handle_drop_event(display, event)) continue;
         XGenericEventCookie* cookie = &event.xcookie;
         if (cookie->type != GenericEvent || cookie->extension != xinput_opcode ||
             !XGetEventData(display, cookie))
@@ -158,6 +160,8 @@ bool start_watching_window_keys() {
     // The watcher blocks in XNextEvent, so it gets a connection no other thread touches.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
+    // Files dropped on the window come to the same thread, with or without XInput2.
+    const bool receives_drops = start_drop_target(display);
     int opcode = 0;
     int first_event = 0;
     int first_error = 0;
@@ -165,7 +169,11 @@ bool start_watching_window_keys() {
     int minor = 0;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error) ||
         XIQueryVersion(display, &major, &minor) != Success) {
-        XCloseDisplay(display);
+        if (receives_drops) {
+            std::thread(watch, display, -1, WatchedKeycodes{}).detach();
+        } else {
+            XCloseDisplay(display);
+        }
         return false;
     }
     unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};

@@ -26,8 +26,10 @@ struct RawInputEvent {
 
 // Starts a thread that listens to raw key and motion events (XInput2) and, while the program
 // window has the focus, queues the watched keys pressed or released, and every key and motion
-// as a RawInputEvent. Ctrl+Pause is Ctrl+Break and reports only its press. False when the display
-// or XInput2 is not there. Call once, after remember_program_window.
+// as a RawInputEvent. Ctrl+Pause is Ctrl+Break and reports only its press. The same thread
+// receives the files dropped on the program window (dropped_files.h), with or without
+// XInput2. False when the display or XInput2 is not there. Call once, after
+// remember_program_window.
 bool start_watching_window_keys();
 
 // Whether Enter (the main or the keypad one) is down right now: with Ctrl, X reports Enter as

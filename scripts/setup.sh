@@ -30,8 +30,9 @@ test_packages=(
     ccache
     # the structure counts (tools/count_structure.py) read the code through clang-query
     clang-tools
-    # end-to-end tests: virtual display, real key events, screenshots
-    xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
+    # end-to-end tests: virtual display, real key events, screenshots; a drag-and-drop
+    # source and a key-event watcher written with the X library for Python
+    xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3 python3-xlib
     # the X server's core fonts, which SDL's message boxes draw with (tests of those boxes)
     xfonts-base
     # end-to-end tests of the terminal back-end: a real terminal emulator, and the sources of

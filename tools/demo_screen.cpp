@@ -4,11 +4,15 @@
 // I gives it an icon made from an image of two colours, green on the left, red on the right.
 // Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
 // the scan codes of the keyboard device's buttons held down on row 17 (blank when none); the
-// pointer's last raw motion on row 18.
+// pointer's last raw motion on row 18. Row 19 counts the presses and releases the key-hit
+// queue gave for the last key pressed ("97 +25 -1" for a held a), row 14 the last bytes read
+// from the keyboard port, read once a key is let go, and row 20 the files of the last drop on
+// the window, after the number of drops so far ("#1 2: path | path", clipped to the row).
 #include "platform/clock.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
 #include "runtime/core/device_state.h"
+#include "runtime/core/dropped_files.h"
 #include "runtime/core/module_thread.h"
 #include "runtime/core/mouse_queue.h"
 #include "runtime/core/startup.h"
@@ -16,17 +20,20 @@
 #include "runtime/core/window_title.h"
 #include "runtime/display/cp437_table.h"
 #include "runtime/input/key_reading.h"
+#include "runtime/input/port60_buffer.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_control.h"
 #include "runtime/screen/text_output.h"
 #include "runtime/values/string_desc.h"
 #include "runtime/values/string_ops.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -36,6 +43,10 @@ constexpr int32_t mouse_row = 15;
 constexpr int32_t axes_row = 16;
 constexpr int32_t held_row = 17;
 constexpr int32_t raw_motion_row = 18;
+constexpr int32_t port_row = 14;
+constexpr int32_t key_count_row = 19;
+constexpr int32_t dropped_files_row = 20;
+constexpr size_t port_bytes_shown = 16;
 constexpr int32_t keyboard_device_row = 1;
 constexpr int32_t mouse_device_row = 2;
 constexpr int32_t screen_columns = 80;
@@ -63,12 +74,15 @@ std::string cp437_of(std::string_view utf8) {
     return bytes;
 }
 
-void print_at(int32_t row, int32_t column, std::string_view utf8) {
+void print_cp437_at(int32_t row, int32_t column, std::string_view text) {
     const uint32_t base = temp_list_fill();
     cursor_locate(row, column, 0, 0, 0, locate_row_given | locate_column_given);
-    const std::string text = cp437_of(utf8);
     print_string(string_view_len(text.data(), static_cast<uint32_t>(text.size())), false);
     temp_cleanup(base);
+}
+
+void print_at(int32_t row, int32_t column, std::string_view utf8) {
+    print_cp437_at(row, column, cp437_of(utf8));
 }
 
 std::string repeated(std::string_view piece, int count) {
@@ -151,18 +165,76 @@ void echo_mouse_presses(int32_t& column) {
     }
 }
 
+// Replaces a row's text with the given one, clipped to the row.
+void show_row(int32_t row, std::string_view utf8) {
+    print_at(row, 1, std::string(screen_columns, ' '));
+    std::string text = cp437_of(utf8);
+    text.resize(std::min(text.size(), static_cast<size_t>(screen_columns)));
+    print_cp437_at(row, 1, text);
+}
+
+// The presses and releases of the last key pressed, as the key-hit queue gave them: a held
+// key shows its repeats as presses and one release.
+struct KeyCount {
+    KeyCode code = 0;
+    int32_t presses = 0;
+    int32_t releases = 0;
+
+    void count(KeyCode hit) {
+        if (hit > 0 && hit != code) *this = {.code = hit};
+        if (hit == code) ++presses;
+        if (hit == -code) ++releases;
+        show_row(key_count_row, std::to_string(code) + " +" + std::to_string(presses) + " -" +
+                                    std::to_string(releases));
+    }
+};
+
+// The last bytes read from the keyboard port, make and break codes as the port gave them.
+void show_port_bytes(std::vector<uint8_t>& bytes) {
+    if (port60_waiting() == 0) return;
+    while (port60_waiting() > 0)
+        bytes.push_back(port60_read());
+    if (bytes.size() > port_bytes_shown) bytes.erase(bytes.begin(), bytes.end() - port_bytes_shown);
+    std::string text = "port";
+    for (const uint8_t byte : bytes)
+        text += " " + std::to_string(byte);
+    show_row(port_row, text);
+}
+
+void show_dropped_files(uint32_t& shown_drop) {
+    const DroppedFiles drop = latest_dropped_files();
+    if (drop.drop_number == shown_drop) return;
+    shown_drop = drop.drop_number;
+    std::string text =
+        "#" + std::to_string(drop.drop_number) + " " + std::to_string(drop.paths.size()) + ":";
+    for (size_t i = 0; i < drop.paths.size(); ++i)
+        text += (i == 0 ? " " : " | ") + drop.paths[i];
+    show_row(dropped_files_row, text);
+}
+
 void echo_key_and_mouse_presses() {
     int32_t column = 1;
     int32_t mouse_column = 1;
     std::string held_shown;
+    KeyCount key_count;
+    std::vector<uint8_t> port_bytes;
+    uint32_t shown_drop = 0;
+    bool key_let_go = false;
     while (runtime_control.stop_requested.load() == 0) {
         echo_mouse_presses(mouse_column);
         show_held_scan_codes(held_shown);
+        show_dropped_files(shown_drop);
         const KeyCode code = read_key_hit();
-        if (code <= 0 || is_modifier(code)) {
+        // The port is read once the last key hit is a release: a key held meanwhile leaves its
+        // repeats there as one make code, as a program that reads the port seldom finds them.
+        if (code != 0) key_let_go = code < 0;
+        if (key_let_go) show_port_bytes(port_bytes);
+        if (code == 0 || is_modifier(code) || is_modifier(-code)) {
             if (code == 0) platform::sleep_ms(key_poll_ms);
             continue;
         }
+        key_count.count(code);
+        if (code < 0) continue;
         if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
         if (code == 'i') set_two_colour_icon();
         const std::string text = std::to_string(code) + " ";
@@ -185,8 +257,27 @@ void demo_body() {
     park_module_thread();
 }
 
+constexpr ProgramDescription demo_program{
+    .name = "demo_screen",
+    .version = POURCENTAGE_VERSION,
+    .usage = R"(Usage: demo_screen [OPTION]... [ARGUMENT]...
+The runtime's demonstration window: a known page that echoes the keys, mouse
+presses and dropped files it gets. The arguments end the window's title.
+
+Options:
+  --scale N    draw the 640 x 400 screen N times larger (1 to 8); without it the
+               scale follows the desktop's Xft.dpi resource (96 dpi: 1, 192: 2)
+  --log-level LEVEL
+               write the runtime's log up to LEVEL to standard error
+  --terminal   run in this terminal instead of a window
+  -h, --help   show this help and exit
+  --version    show the version and exit
+)",
+};
+
 } // namespace
 
+// The desktop options as the calculator takes them: --scale, else the screen's Xft.dpi.
 int main(int argc, char** argv) {
-    return process_main(argc, argv, demo_body);
+    return program_main(argc, argv, demo_program, demo_body);
 }

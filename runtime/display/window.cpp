@@ -84,6 +84,7 @@ void take_handed_over_work() {
     bios_keyboard_buffer_refill();
     deliver_watched_keys();
     deliver_raw_input();
+    deliver_dropped_files();
     // The system's lock states, followed by its indicator events: the key stores are written
     // here only.
     if (const std::optional<platform::LockStates> states = platform::take_lock_state_changes())

@@ -1,8 +1,11 @@
-// Key messages into the keyboard device's buttons, raw motion into the mouse queue.
+// Key messages into the keyboard device's buttons, raw motion into the mouse queue, dropped
+// files to the program.
 #include "runtime/display/window_hooks.h"
 
+#include "platform/dropped_files.h"
 #include "platform/x11_window_keys.h"
 #include "runtime/core/device_state.h"
+#include "runtime/core/dropped_files.h"
 #include "runtime/display/window_mouse.h"
 
 namespace {
@@ -28,4 +31,13 @@ void deliver_raw_input() {
         else
             mouse_relative_motion(event->dx, event->dy);
     }
+}
+
+void window_drop_hook(std::vector<std::string> paths) {
+    remember_dropped_files(std::move(paths));
+}
+
+void deliver_dropped_files() {
+    while (std::optional<std::vector<std::string>> paths = platform::take_dropped_files())
+        window_drop_hook(std::move(*paths));
 }

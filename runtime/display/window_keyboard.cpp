@@ -2,7 +2,9 @@
 #include "runtime/display/window_keys.h"
 
 #include "platform/message_box.h"
+#include "platform/x11_key_repeat.h"
 #include "platform/x11_window_keys.h"
+#include "runtime/input/held_keys.h"
 #include "runtime/input/key_pipeline.h"
 
 #include <GL/freeglut.h>
@@ -17,11 +19,16 @@ constexpr unsigned char enter_character = 13;
 // the modifiers changed in between (Ctrl let go before the letter).
 std::array<KeyCode, 256> pressed_as{};
 
+// FreeGLUT's Shift flag is also set by Caps Lock, which must not make Ctrl+A an A. The held
+// keys know the Shift keys themselves, in the order their events came.
+bool shift_key_held() {
+    return key_is_held(key_code::left_shift) != 0 || key_is_held(key_code::right_shift) != 0;
+}
+
 HeldModifiers held_modifiers(unsigned char character) {
-    const int modifiers = glutGetModifiers();
-    const bool ctrl = (modifiers & GLUT_ACTIVE_CTRL) != 0;
+    const bool ctrl = (glutGetModifiers() & GLUT_ACTIVE_CTRL) != 0;
     return {.ctrl = ctrl,
-            .shift = (modifiers & GLUT_ACTIVE_SHIFT) != 0,
+            .shift = shift_key_held(),
             .enter = ctrl && character == enter_character && platform::enter_key_held()};
 }
 
@@ -81,6 +88,9 @@ void deliver_watched_keys() {
 
 void register_keyboard_callbacks() {
     platform::start_watching_window_keys();
+    // A held key's repeats then come as presses alone: each passes through key_down while the
+    // key stays held, and its one release comes when it is let go.
+    platform::make_key_repeat_detectable();
     glutKeyboardFunc(character_down);
     glutKeyboardUpFunc(character_up);
     glutSpecialFunc(special_down);

@@ -56,10 +56,11 @@ void follow_with_axes(int x, int y) {
                           frame_builder_words.built_frame_height.load()};
     if (mouse == nullptr || frame.width <= 0 || frame.height <= 0) return;
     const PixelSize window{window_state.window_width.load(), window_state.window_height.load()};
-    const DestinationRect rect =
-        destination_rect(window, frame,
-                         scaling_rule(fullscreen.mode.load(), window_state.resize_mode.load(),
-                                      fullscreen.smooth.load()));
+    // The same rule the renderer draws by, whole-number window scale included.
+    ScalingRule rule = scaling_rule(fullscreen.mode.load(), window_state.resize_mode.load(),
+                                    fullscreen.smooth.load());
+    rule.whole_scale = window_state.window_scale.load();
+    const DestinationRect rect = destination_rect(window, frame, rule);
     set_device_axis(*mouse, 0, axis_of(x, rect.left, rect.scale_x, frame.width));
     set_device_axis(*mouse, 1, axis_of(y, rect.top, rect.scale_y, frame.height));
 }

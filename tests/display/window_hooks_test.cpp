@@ -1,8 +1,10 @@
-// Key messages: the scan codes of X keys and the keyboard device's buttons they move.
+// Key messages and dropped files: the scan codes of X keys and the keyboard device's buttons
+// they move, and the drops kept for the program.
 #include "runtime/display/window_hooks.h"
 
 #include "platform/scan_codes.h"
 #include "runtime/core/device_state.h"
+#include "runtime/core/dropped_files.h"
 
 #include <gtest/gtest.h>
 
@@ -51,3 +53,16 @@ TEST(WindowKeyHook, KeyMessagesMoveTheKeyboardDevicesButtons) {
 }
 
 } // namespace
+
+TEST(WindowDropHook, EachDropReplacesTheLastAndIsCounted) {
+    const uint32_t before = latest_dropped_files().drop_number;
+    window_drop_hook({"/tmp/a", "/tmp/b c"});
+    DroppedFiles latest = latest_dropped_files();
+    EXPECT_EQ(latest.drop_number, before + 1);
+    EXPECT_EQ(latest.paths, (std::vector<std::string>{"/tmp/a", "/tmp/b c"}));
+    window_drop_hook({"/tmp/\xC3\xA9"});
+    latest = latest_dropped_files();
+    EXPECT_EQ(latest.drop_number, before + 2);
+    EXPECT_EQ(latest.paths, (std::vector<std::string>{"/tmp/\xC3\xA9"}))
+        << "the earlier drop is gone";
+}

@@ -35,6 +35,7 @@ class WindowMouseTest : public ::testing::Test {
         window_state.window_width = 640;
         window_state.window_height = 400;
         window_state.resize_mode = 0;
+        window_state.window_scale = 1;
     }
 
     static std::vector<Message> taken_messages() {
@@ -92,21 +93,26 @@ TEST_F(WindowMouseTest, TheAxesFollowThePositionWithinTheFrameAtAnyWindowSize) {
     frame_builder_words.built_frame_height = 400;
     const struct {
         const char* what;
-        int32_t window_width, window_height, resize_mode;
+        int32_t window_width, window_height, resize_mode, window_scale;
         int x, y;
         float axis_x, axis_y;
     } cases[] = {
-        {"top-left corner", 640, 400, 0, 0, 0, -1.0f, -1.0f},
-        {"centre", 640, 400, 0, 320, 200, 0.0f, 0.0f},
-        {"a quarter in", 640, 400, 0, 160, 300, -0.5f, 0.5f},
-        {"centre of a window stretched twice as large", 1280, 800, 1, 640, 400, 0.0f, 0.0f},
-        {"a quarter in, stretched", 1280, 800, 1, 320, 600, -0.5f, 0.5f},
-        {"beyond an unscaled frame in a larger window", 1280, 800, 0, 1000, 700, 1.0f, 1.0f},
+        {"top-left corner", 640, 400, 0, 1, 0, 0, -1.0f, -1.0f},
+        {"centre", 640, 400, 0, 1, 320, 200, 0.0f, 0.0f},
+        {"a quarter in", 640, 400, 0, 1, 160, 300, -0.5f, 0.5f},
+        {"centre of a window stretched twice as large", 1280, 800, 1, 1, 640, 400, 0.0f, 0.0f},
+        {"a quarter in, stretched", 1280, 800, 1, 1, 320, 600, -0.5f, 0.5f},
+        {"beyond an unscaled frame in a larger window", 1280, 800, 0, 1, 1000, 700, 1.0f, 1.0f},
+        {"centre at scale 2", 1280, 800, 0, 2, 640, 400, 0.0f, 0.0f},
+        {"a quarter in at scale 2", 1280, 800, 0, 2, 320, 600, -0.5f, 0.5f},
+        {"centre at scale 3", 1920, 1200, 0, 3, 960, 600, 0.0f, 0.0f},
+        {"a quarter in at scale 3", 1920, 1200, 0, 3, 480, 900, -0.5f, 0.5f},
     };
     for (const auto& c : cases) {
         window_state.window_width = c.window_width;
         window_state.window_height = c.window_height;
         window_state.resize_mode = c.resize_mode;
+        window_state.window_scale = c.window_scale;
         mouse_motion_event(c.x, c.y);
         EXPECT_FLOAT_EQ(device_axis(mouse(), 0), c.axis_x) << c.what;
         EXPECT_FLOAT_EQ(device_axis(mouse(), 1), c.axis_y) << c.what;

@@ -3,13 +3,21 @@ and icon, its page read back as text, and closing it. Run under an X display:
     DEMO_SCREEN=build/demo_screen DUMP_FONT=build/dump_font8x16 python3 demo_screen_e2e.py"""
 
 import os
+import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
+from Xlib import X, XK, display
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11_harness as x11  # noqa: E402
+from own_display import OwnDisplay  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
+from xdnd_source import XdndSource  # noqa: E402
 
 TITLE = "Pourcentage demo"
 ECHO_ROW = 13
@@ -17,6 +25,9 @@ MOUSE_ROW = 15
 AXES_ROW = 16
 HELD_ROW = 17
 RAW_MOTION_ROW = 18
+PORT_ROW = 14
+KEY_COUNT_ROW = 19
+DROPPED_FILES_ROW = 20
 BANNER_BLUE = 0x0000AA
 READ_TIMEOUT_S = 10
 
@@ -35,6 +46,21 @@ EXPECTED_PAGE = [line.ljust(80) for line in EXPECTED_PAGE]
 ICON_TILE_COLOUR = 0xFF102060
 ICON_GREEN = 0xFF20C040
 ICON_RED = 0xFFC02020
+
+
+def key_repeat_settings():
+    """The display's auto-repeat as xset reports it: on or off, delay and rate."""
+    report = subprocess.run(["xset", "q"], capture_output=True, text=True, check=True).stdout
+    state = re.search(r"auto repeat:\s+(on|off)", report).group(1)
+    delay, rate = re.search(r"auto repeat delay:\s+(\d+)\s+repeat rate:\s+(\d+)",
+                            report).groups()
+    return state, delay, rate
+
+
+def restore_key_repeat(settings):
+    state, delay, rate = settings
+    subprocess.run(["xset", "r", "rate", delay, rate], check=True)
+    subprocess.run(["xset", "r", state], check=True)
 
 
 class DemoWindow(unittest.TestCase):
@@ -95,6 +121,120 @@ class DemoWindow(unittest.TestCase):
         lines = self.read_screen(lambda lines: lines[MOUSE_ROW - 1].count(":") == 5)
         self.assertTrue(lines[MOUSE_ROW - 1].strip().endswith(" 1:160,300"), lines[MOUSE_ROW - 1])
         self.assertEqual(lines[AXES_ROW - 1].strip(), "axes -0.50 0.50")
+
+    def test_caps_lock_does_not_shift_a_ctrl_letter(self):
+        self.show_window()
+        x11.type_keys(self.window, "Caps_Lock")
+        self.addCleanup(x11.press_keys_anywhere, "Caps_Lock")
+        self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == "100301")
+        x11.type_keys(self.window, "ctrl+a", "ctrl+shift+a")
+        expected = "100301 97 65"
+        lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == expected)
+        self.assertEqual(lines[ECHO_ROW - 1].strip(), expected)
+
+    def test_a_held_key_repeats_as_presses_with_one_release_and_one_make_code(self):
+        self.show_window()
+        self.addCleanup(restore_key_repeat, key_repeat_settings())
+        subprocess.run(["xset", "r", "on"], check=True)
+        subprocess.run(["xset", "r", "rate", "200", "30"], check=True)
+        # Another client sees the key events the server sends the window: X's own repeats,
+        # each a release and a press, since this client asks for no detectable repeat.
+        watcher = display.Display()
+        self.addCleanup(watcher.close)
+        watcher.create_resource_object("window", self.window).change_attributes(
+            event_mask=X.KeyPressMask)
+        watcher.sync()
+        a_keycode = watcher.keysym_to_keycode(XK.string_to_keysym("a"))
+        x11.hold_keys(self.window, "a")
+        time.sleep(1.0)  # the key held down for a second
+        x11.release_keys(self.window, "a")
+        watcher.sync()
+        presses = 0
+        while watcher.pending_events():
+            received = watcher.next_event()
+            presses += received.type == X.KeyPress and received.detail == a_keycode
+        self.assertGreater(presses, 3, "the server repeated the held key")
+        # Every press reached the key-hit queue, with one release at the end: the key never
+        # left the held keys before it. The port shows one make code and one break code.
+        expected = f"97 +{presses} -1"
+        lines = self.read_screen(lambda lines: lines[KEY_COUNT_ROW - 1].strip() == expected)
+        self.assertEqual(lines[KEY_COUNT_ROW - 1].strip(), expected)
+        self.assertEqual(lines[PORT_ROW - 1].strip(), "port 30 158")
+
+    def drop_files(self, paths, **options):
+        source = XdndSource()
+        self.addCleanup(source.close)
+        return source, source.drag(self.window, paths, **options)
+
+    def assert_accepted_as_a_copy(self, answer):
+        self.assertEqual(answer, {"window": self.window, "accepted": True, "copy": True})
+
+    def dropped_files_row(self, expected):
+        lines = self.read_screen(lambda lines: lines[DROPPED_FILES_ROW - 1].rstrip() == expected)
+        return lines[DROPPED_FILES_ROW - 1].rstrip()
+
+    def make_files(self, *names):
+        folder = tempfile.mkdtemp(prefix="d", dir="/tmp")
+        self.addCleanup(shutil.rmtree, folder)
+        paths = [os.path.join(folder, name) for name in names]
+        for path in paths:
+            open(path, "w").close()
+        return paths
+
+    def test_dropped_files_reach_the_program_as_their_paths(self):
+        self.show_window()
+        drops = [
+            ("one file", self.make_files("un.txt"), ()),
+            ("three files, offered among more than three types",
+             self.make_files("un", "deux", "trois"),
+             ("text/plain", "UTF8_STRING", "text/x-moz-url")),
+            ("spaces and letters beyond ASCII, escaped in the URI",
+             self.make_files("mon été à Noël.txt"), ()),
+        ]
+        for number, (what, paths, extra_types) in enumerate(drops, start=1):
+            with self.subTest(what):
+                _, answers = self.drop_files(paths, extra_types=extra_types)
+                self.assert_accepted_as_a_copy(answers["status"])
+                self.assert_accepted_as_a_copy(answers["finished"])
+                expected = f"#{number} {len(paths)}: " + " | ".join(paths)
+                self.assertEqual(self.dropped_files_row(expected), expected)
+
+    def test_a_drag_that_leaves_or_brings_no_file_list_drops_nothing(self):
+        self.show_window()
+        left_path, dropped_path = self.make_files("quitte.txt", "lache.txt")
+        source, answers = self.drop_files([left_path], leave=True)
+        self.assert_accepted_as_a_copy(answers["status"])
+        answers = source.drag(self.window, [left_path], extra_types=("text/plain",),
+                              offer_uri_list=False)
+        refused = {"window": self.window, "accepted": False, "copy": False}
+        self.assertEqual(answers, {"status": refused, "finished": refused})
+        # The next drag drops: it is the first drop, and its files were the only ones asked.
+        answers = source.drag(self.window, [dropped_path])
+        self.assert_accepted_as_a_copy(answers["finished"])
+        expected = f"#1 1: {dropped_path}"
+        self.assertEqual(self.dropped_files_row(expected), expected)
+        self.assertEqual(source.selection_requests, 1)
+
+    def test_a_source_gone_in_mid_drag_leaves_the_program_running(self):
+        self.show_window()
+        gone = XdndSource()
+        proxy = gone.proxy_of(self.window)
+        closed = gone.window.id
+        gone.send(proxy, self.window, "XdndEnter",
+                  [closed, 5 << 24, gone.atom("text/uri-list")])
+        gone.window.destroy()
+        gone.display.sync()
+        # Each answer the program sends now goes to a window that no longer exists.
+        gone.send(proxy, self.window, "XdndPosition",
+                  [closed, 0, 0, 0, gone.atom("XdndActionCopy")])
+        gone.send(proxy, self.window, "XdndDrop", [closed, 0, 0])
+        gone.display.close()
+        [path] = self.make_files("apres.txt")
+        _, answers = self.drop_files([path])
+        self.assert_accepted_as_a_copy(answers["finished"])
+        expected = f"#1 1: {path}"
+        self.assertEqual(self.dropped_files_row(expected), expected)
+        self.assertIsNone(self.program.process.poll())
 
     def test_key_messages_hold_the_keyboard_devices_buttons_by_scan_code(self):
         self.show_window()
@@ -206,19 +346,60 @@ class DemoWindow(unittest.TestCase):
         x11.send_close_request(self.window)
         self.assertEqual(self.wait_for_exit(), 0)
 
-    def test_typing_and_closing_run_without_thread_sanitizer_reports(self):
-        # Typed keys print on the page while the display thread draws it: in a build with
-        # the thread checks a report sets exit status 66 and is written to stderr.
+    def test_typing_dropping_and_closing_run_without_thread_sanitizer_reports(self):
+        # Typed keys print on the page while the display thread draws it, and a drop passes
+        # from the key watcher's thread through the window thread to the program's: in a
+        # build with the thread checks a report sets exit status 66 and is written to stderr.
         self.show_window()
         x11.type_keys(self.window, "ctrl+a", "Delete", "Left", "x")
         expected = "97 21248 19200 120"
         lines = self.read_screen(lambda lines: lines[ECHO_ROW - 1].strip() == expected)
         self.assertEqual(lines[ECHO_ROW - 1].strip(), expected)
+        [path] = self.make_files("fil.txt")
+        self.drop_files([path])
+        expected = f"#1 1: {path}"
+        self.assertEqual(self.dropped_files_row(expected), expected)
         x11.send_close_request(self.window)
         status = self.wait_for_exit()
         errors = self.program.stderr_text()
         self.assertNotIn("WARNING: ThreadSanitizer", errors)
         self.assertEqual(status, 0, errors)
+
+
+class ScaledDemoWindow(unittest.TestCase):
+    """The mouse device's axes when the window draws the frame at a whole-number scale, on a
+    screen of its own large enough for the window at scale 3."""
+
+    def setUp(self):
+        self.server = OwnDisplay(screen="2048x1280x24")
+        self.addCleanup(self.server.stop)
+        # A server resets, forgetting its resources, when its last client leaves.
+        self.keeper = display.Display()
+        self.addCleanup(self.keeper.close)
+
+    def start(self, *arguments):
+        program = ProgramWindow([os.environ["DEMO_SCREEN"], *arguments], TITLE)
+        self.addCleanup(program.stop)
+        program.show()
+        x11.move_onto_screen(program.window, 0, 0)
+        program.read_screen(lambda lines: lines == EXPECTED_PAGE)
+        return program
+
+    def assert_axes_follow_the_frame(self, program, scale):
+        self.assertEqual(x11.window_geometry(program.window)[2:], (640 * scale, 400 * scale))
+        for x, y, axes in ((320, 200, "axes 0.00 0.00"), (160, 300, "axes -0.50 0.50")):
+            x11.click(program.window, x * scale, y * scale, 1)
+            lines = program.read_screen(lambda lines: lines[AXES_ROW - 1].strip() == axes)
+            self.assertEqual(lines[AXES_ROW - 1].strip(), axes, f"scale {scale}")
+
+    def test_axes_at_scale_2_from_xft_dpi_and_at_scale_3_from_the_command_line(self):
+        merged = subprocess.run(["xrdb", "-merge"], input="Xft.dpi: 192\n", text=True)
+        self.assertEqual(merged.returncode, 0)
+        from_screen = self.start()
+        self.assert_axes_follow_the_frame(from_screen, 2)
+        from_screen.stop()
+        asked = self.start("--scale", "3")
+        self.assert_axes_follow_the_frame(asked, 3)
 
 
 if __name__ == "__main__":

@@ -9,10 +9,10 @@ START_TIMEOUT_S = 10
 
 
 class OwnDisplay:
-    def __init__(self, extra_arguments=()):
+    def __init__(self, extra_arguments=(), screen="1280x1024x24"):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
              "-nolisten", "tcp", *extra_arguments],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)

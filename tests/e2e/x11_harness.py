@@ -180,7 +180,10 @@ def parse_xwd(dump):
     for y in range(height):
         line = data[y * bytes_per_line:y * bytes_per_line + width * 4]
         values = struct.unpack(f"{order}{width}I", line)
-        rows.append([rgb_of(v, red_mask, green_mask, blue_mask) for v in values])
+        if (red_mask, green_mask, blue_mask) == (0xFF0000, 0x00FF00, 0x0000FF):
+            rows.append([v & 0xFFFFFF for v in values])  # the usual layout, kept fast
+        else:
+            rows.append([rgb_of(v, red_mask, green_mask, blue_mask) for v in values])
     return width, height, rows
 
 
