@@ -101,7 +101,9 @@ TEST_F(WindowMouseTest, TheAxesFollowThePositionWithinTheFrameAtAnyWindowSize) {
         {"a quarter in", 640, 400, 0, 160, 300, -0.5f, 0.5f},
         {"centre of a window stretched twice as large", 1280, 800, 1, 640, 400, 0.0f, 0.0f},
         {"a quarter in, stretched", 1280, 800, 1, 320, 600, -0.5f, 0.5f},
-        {"beyond an unscaled frame in a larger window", 1280, 800, 0, 1000, 700, 1.0f, 1.0f},
+        {"a window the program did not size: in the frame fitted at scale 2", 1280, 800, 0, 1000,
+         700, 0.5625f, 0.75f},
+        {"beyond the frame centred in a larger window", 1000, 700, 0, 900, 600, 1.0f, 1.0f},
     };
     for (const auto& c : cases) {
         window_state.window_width = c.window_width;
