@@ -22,6 +22,9 @@ packages=(
     clang-tools
     # end-to-end tests: virtual display, real key events, screenshots
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils python3
+    # end-to-end tests on a desktop: a window manager and its command-line client, a Wayland
+    # compositor with Xwayland, keyboard layouts
+    openbox wmctrl weston xwayland x11-xkb-utils
     # end-to-end tests of the terminal back-end: a real terminal emulator
     tmux
     # the debug adapter's tests: the protocol's own client library runs on Node.js, fetched
