@@ -38,7 +38,9 @@ def find_reparented_window(title, timeout_s=START_TIMEOUT_S):
     raise AssertionError(f"no window titled {title!r} appeared in {timeout_s} s")
 
 
-class OnXwayland(unittest.TestCase):
+class XwaylandCase(unittest.TestCase):
+    """Each case under a headless Weston of its own, with DISPLAY naming its Xwayland."""
+
     def setUp(self):
         runtime_folder = tempfile.mkdtemp(prefix="pourcentage-xdg-")
         self.addCleanup(shutil.rmtree, runtime_folder, ignore_errors=True)
@@ -76,13 +78,20 @@ class OnXwayland(unittest.TestCase):
         else:
             os.environ["DISPLAY"] = self.previous_display
 
-    def test_first_question_keys_and_the_end_on_xwayland(self):
+    def start_calculator(self):
+        """The calculator, once it shows its first question."""
         started = ProgramWindow([os.environ["POURCENTAGE"]], TITLE, self.environment,
                                 find_window=find_reparented_window)
         self.addCleanup(started.stop)
         started.font = x11.load_font(os.environ["DUMP_FONT"])
         self.assertEqual(started.read_screen(lambda lines: lines == FRESH_SCREEN,
                                              timeout_s=START_TIMEOUT_S), FRESH_SCREEN)
+        return started
+
+
+class OnXwayland(XwaylandCase):
+    def test_first_question_keys_and_the_end_on_xwayland(self):
+        started = self.start_calculator()
         # XTest keys, sent without asking for the focus, which Weston alone gives. (XTest
         # pointer motion is not tried: it made this Xwayland abort.)
         subprocess.run(["xdotool", "key", "--delay", "60", "4", "2"], check=True)
