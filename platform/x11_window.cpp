@@ -1,6 +1,8 @@
 // The program window's X id and its _NET_WM_ICON, set through a connection of our own.
 #include "platform/x11_window.h"
 
+#include "platform/x11_window_manager.h"
+
 #include <GL/glx.h>
 #include <GL/glxext.h>
 #include <X11/Xatom.h>
@@ -107,13 +109,15 @@ int take_close_requests() {
 }
 
 bool wait_for_window_events(int timeout_ms, int also_watched) {
-    if (XPending(program_window.window_display) > 0) return false;
+    if (XPending(program_window.window_display) > 0 || window_watch_has_queued_events())
+        return false;
     const int wake = program_window.wake_descriptor.load();
     // poll skips the negative descriptors.
-    pollfd waited[3] = {{ConnectionNumber(program_window.window_display), POLLIN, 0},
+    pollfd waited[4] = {{ConnectionNumber(program_window.window_display), POLLIN, 0},
                         {wake, POLLIN, 0},
-                        {also_watched, POLLIN, 0}};
-    if (poll(waited, 3, timeout_ms) <= 0 || (waited[1].revents & POLLIN) == 0) return false;
+                        {also_watched, POLLIN, 0},
+                        {window_watch_descriptor(), POLLIN, 0}};
+    if (poll(waited, 4, timeout_ms) <= 0 || (waited[1].revents & POLLIN) == 0) return false;
     uint64_t wake_count = 0;
     return read(wake, &wake_count, sizeof wake_count) == sizeof wake_count;
 }

@@ -22,9 +22,9 @@ void set_program_window_class(const char* program_path);
 // one for; returns how many there were.
 int take_close_requests();
 
-// Window thread: waits until the window system has events for FreeGLUT, wake_window_thread
-// was called, also_watched (when not -1) is readable or timeout_ms passed; true when it was
-// woken.
+// Window thread: waits until the window system has events for FreeGLUT or for the window watch
+// (x11_window_manager.h), wake_window_thread was called, also_watched (when not -1) is
+// readable or timeout_ms passed; true when it was woken.
 bool wait_for_window_events(int timeout_ms, int also_watched = -1);
 
 // Any thread: ends the window thread's current or next wait_for_window_events early. Does

@@ -40,6 +40,9 @@ test_packages=(
     tmux locales
     # the install and package tests: .desktop check, manual page, Debian's package checker
     desktop-file-utils man-db lintian
+    # end-to-end tests on a desktop: a window manager and its command-line client, a Wayland
+    # compositor with Xwayland, keyboard layouts
+    openbox wmctrl weston xwayland x11-xkb-utils
     # the debug adapter's tests: the protocol's own client library runs on Node.js, fetched
     # over HTTPS, which needs the certificate authorities a minimal system lacks
     nodejs ca-certificates

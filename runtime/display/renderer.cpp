@@ -1,7 +1,9 @@
 // The display and reshape callbacks: frame choice, window sizing, full screen and drawing.
 #include "runtime/display/renderer.h"
 
+#include "platform/clock.h"
 #include "platform/x11_window.h"
+#include "platform/x11_window_manager.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/display/frame_builder.h"
@@ -29,6 +31,9 @@ namespace {
 constexpr int pass_count = 6;
 constexpr int letterbox_pass = 5;
 constexpr uint8_t suspended_by_pause_key = 1;
+// A window manager that neither grants nor refuses a full-screen request in this time is taken
+// to have refused it, so the full-screen key does not stay waiting for it.
+constexpr int64_t window_manager_answer_limit_ms = 2000;
 
 // What the renderer keeps between draws; the window thread alone reads and writes it.
 struct RendererState {
@@ -53,6 +58,18 @@ struct RendererState {
     // FreeGLUT carries out a size or full-screen change in its next event pass: the window thread
     // makes that pass before it sleeps.
     bool window_change_pending = false;
+    // The window size when the renderer last asked for another size, the size asked for and the
+    // window watch's answer count then. A window manager that keeps the window at a size of its
+    // own (maximized, tiled, full screen) answers without a change: the renderer asks once per
+    // size it is given and fits the frame in it, instead of asking again at every frame.
+    std::optional<PixelSize> asked_from_window;
+    PixelSize asked_for_window;
+    uint64_t answers_at_ask = 0;
+    // Full screen through the window manager (_NET_WM_STATE): the state asked for and not yet
+    // shown by the manager, and when it was asked; the next request waits for the answer.
+    std::optional<bool> awaited_fullscreen;
+    int64_t fullscreen_asked_ms = 0;
+    bool fullscreen_by_window_manager = false;
 };
 RendererState renderer;
 
@@ -65,6 +82,9 @@ bool fullscreen_request_pending() {
 }
 
 void resize_window(PixelSize size) {
+    renderer.asked_from_window = window_size();
+    renderer.asked_for_window = size;
+    renderer.answers_at_ask = platform::configure_answer_count();
     renderer.back_buffer_frame_order = 0;
     renderer.window_size_asked = true;
     renderer.window_change_pending = true;
@@ -97,10 +117,26 @@ void size_window_to_frame(PixelSize frame) {
     window_state.shown_frame_height.store(frame.height);
     const std::optional<WindowResize> resize = window_resize_for_frame(sizing);
     if (!resize) return;
+    if (renderer.asked_from_window == sizing.window && renderer.asked_for_window == resize->size) {
+        // Asked already; once answered, the size is the window manager's and the frame is fitted
+        // to it, and nothing of ours is in flight that a full-screen request must wait for.
+        if (platform::configure_answer_count() > renderer.answers_at_ask)
+            window_state.window_resized_by_renderer.store(0);
+        return;
+    }
     if (resize->keeps_aspect)
         window_state.window_aspect_set.store(static_cast<float>(resize->size.width) /
                                              static_cast<float>(resize->size.height));
     resize_window(resize->size);
+}
+
+// Into or out of full screen through the window manager, when one that offers it runs: the
+// manager sizes the window (and gives the size back) itself. False when none does.
+bool ask_window_manager_for_fullscreen(bool on) {
+    if (!platform::ask_window_manager_for_fullscreen(on)) return false;
+    renderer.awaited_fullscreen = on;
+    renderer.fullscreen_asked_ms = platform::elapsed_ms();
+    return true;
 }
 
 void carry_out_fullscreen_request(PixelSize frame) {
@@ -109,17 +145,35 @@ void carry_out_fullscreen_request(PixelSize frame) {
     renderer.window_change_pending = true;
     const int32_t request = fullscreen.request.load();
     const int32_t mode = fullscreen.mode.load();
+    const bool shown_by_manager = platform::window_manager_shows_fullscreen();
     if (request == 0 && mode != 0) {
-        resize_window(window_size_for(frame));
+        // Full screen the manager made is ended by the manager (unless it ended it already, or
+        // has gone meanwhile); FreeGLUT's is ended by giving the window its size back.
+        const bool by_manager = renderer.fullscreen_by_window_manager;
+        const bool manager_ended_it = by_manager && !shown_by_manager;
+        const bool manager_ends_it =
+            by_manager && shown_by_manager && ask_window_manager_for_fullscreen(false);
+        if (!manager_ended_it && !manager_ends_it) resize_window(window_size_for(frame));
+        renderer.fullscreen_by_window_manager = false;
         fullscreen.mode.store(0);
     } else if (request != 0 && mode == 0) {
-        glutFullScreen();
+        // A window the manager already shows full screen (unasked) only changes its fitting.
+        renderer.fullscreen_by_window_manager =
+            shown_by_manager || ask_window_manager_for_fullscreen(true);
+        if (!renderer.fullscreen_by_window_manager) glutFullScreen();
         fullscreen.mode.store(request);
     } else if (request != 0) {
         // Already full screen: only the way the frame is fitted changes.
         fullscreen.mode.store(request);
     }
     fullscreen.request.store(-1);
+}
+
+bool waiting_for_window_manager() {
+    if (renderer.awaited_fullscreen &&
+        platform::elapsed_ms() - renderer.fullscreen_asked_ms > window_manager_answer_limit_ms)
+        renderer.awaited_fullscreen.reset();
+    return renderer.awaited_fullscreen.has_value();
 }
 
 void set_up_projection(PixelSize window) {
@@ -204,12 +258,17 @@ void draw_letterbox_bars(const DestinationRect& rect, PixelSize window) {
     const float width = static_cast<float>(window.width);
     const float height = static_cast<float>(window.height);
     const DrawState state{.texture = renderer.black_texture};
-    if (rect.letterbox == Letterbox::left_right) {
-        batch_quad({0, 0, static_cast<float>(rect.left), height, 0, 0, 1, 1}, state);
-        batch_quad({static_cast<float>(rect.right + 1), 0, width, height, 0, 0, 1, 1}, state);
-    } else {
-        batch_quad({0, 0, width, static_cast<float>(rect.top), 0, 0, 1, 1}, state);
-        batch_quad({0, static_cast<float>(rect.bottom + 1), width, height, 0, 0, 1, 1}, state);
+    const float left = static_cast<float>(rect.left);
+    const float right = static_cast<float>(rect.right + 1);
+    const float top = static_cast<float>(rect.top);
+    const float bottom = static_cast<float>(rect.bottom + 1);
+    if (rect.letterbox != Letterbox::top_bottom) {
+        batch_quad({0, 0, left, height, 0, 0, 1, 1}, state);
+        batch_quad({right, 0, width, height, 0, 0, 1, 1}, state);
+    }
+    if (rect.letterbox != Letterbox::left_right) {
+        batch_quad({left, 0, right, top, 0, 0, 1, 1}, state);
+        batch_quad({left, bottom, right, height, 0, 0, 1, 1}, state);
     }
 }
 
@@ -286,14 +345,19 @@ void draw_frame() {
     const PixelSize frame{slot.width, slot.height};
     window_state.redraw_requested.store(0);
     renderer.window_size_asked = false;
-    if (fullscreen.mode.load() == 0 && !fullscreen_request_pending()) size_window_to_frame(frame);
-    if (window_state.window_resized_by_renderer.load() == 0 && fullscreen_request_pending())
+    const bool waiting = waiting_for_window_manager();
+    if (fullscreen.mode.load() == 0 && !fullscreen_request_pending() && !waiting)
+        size_window_to_frame(frame);
+    if (window_state.window_resized_by_renderer.load() == 0 && fullscreen_request_pending() &&
+        !waiting)
         carry_out_fullscreen_request(frame);
 
     const PixelSize window = window_size();
     ScalingRule rule = scaling_rule(fullscreen.mode.load(), window_state.resize_mode.load(),
                                     fullscreen.smooth.load());
     rule.whole_scale = window_state.window_scale.load();
+    // A program that lets the window take any size keeps its frame at the top-left corner.
+    rule.fit_imposed_size = rule.fit_imposed_size && window_state.snap_window_to_frame.load();
     const DestinationRect rect = destination_rect(window, frame, rule);
     // A window exposed again is shown from the back buffer, which already holds its frame.
     if (!back_buffer_in_place(rect) || renderer.back_buffer_frame_order != slot.order.load())
@@ -322,12 +386,15 @@ bool take_window_change_pending() {
 }
 
 bool renderer_has_work() {
+    if (platform::program_window_destroyed()) return false;
     return frame_ring.last_frame_order.load() != renderer.last_drawn_frame_order ||
            fullscreen_request_pending() || window_state.redraw_requested.load() != 0;
 }
 
 void display_callback() {
-    if (renderer.drawing) return;
+    // A window destroyed by another program is only waited out: the close request it made
+    // ends the program.
+    if (renderer.drawing || platform::program_window_destroyed()) return;
     renderer.drawing = true;
     draw_frame();
     renderer.drawing = false;
@@ -341,4 +408,22 @@ void reshape_callback(int width, int height) {
     window_state.redraw_requested.store(1);
     renderer.projection_set = false;
     renderer.back_buffer_frame_order = 0; // a new size gives new, empty buffers
+    renderer.asked_from_window.reset();
+}
+
+void follow_window_manager(const platform::WindowWatchNews& news) {
+    const bool shown = platform::window_manager_shows_fullscreen();
+    if (renderer.awaited_fullscreen == shown) renderer.awaited_fullscreen.reset();
+    if (news.fullscreen_changed && !renderer.awaited_fullscreen && !shown &&
+        renderer.fullscreen_by_window_manager) {
+        // Taken out of full screen by someone else (the manager's own key, wmctrl): the window
+        // is a window again, and the full-screen key starts its cycle from there.
+        renderer.fullscreen_by_window_manager = false;
+        fullscreen.mode.store(0);
+        fullscreen.request.store(-1);
+    }
+    if (news.fullscreen_changed || news.configure_answered) {
+        window_state.redraw_requested.store(1);
+        frame_builder_words.force_full_frame.store(1);
+    }
 }

@@ -1,6 +1,7 @@
 // The renderer's geometry: destination rectangle, letterboxing and window sizing.
 #include "runtime/display/renderer_layout.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -23,12 +24,17 @@ ScalingRule scaling_rule(int32_t fullscreen_mode, int32_t resize_mode, int32_t f
     if (fullscreen_mode != 0)
         return {
             .scaling = true, .keep_aspect = fullscreen_mode == 2, .smooth = fullscreen_smooth != 0};
-    return {.scaling = resize_mode > 0, .keep_aspect = false, .smooth = resize_mode == 2};
+    return {.scaling = resize_mode > 0,
+            .keep_aspect = false,
+            .smooth = resize_mode == 2,
+            .fit_imposed_size = resize_mode == 0};
 }
 
 DestinationRect destination_rect(PixelSize window, PixelSize frame, ScalingRule rule) {
     DestinationRect rect;
     const PixelSize unfitted = scaled_size(frame, rule.whole_scale);
+    if (window != unfitted && !rule.scaling && rule.fit_imposed_size)
+        return fitted_in_imposed_size(window, frame);
     if (window == unfitted || !rule.scaling) {
         rect.width = unfitted.width;
         rect.height = unfitted.height;
@@ -53,6 +59,26 @@ DestinationRect destination_rect(PixelSize window, PixelSize frame, ScalingRule 
     }
     rect.width = window.width;
     rect.height = window.height;
+    return with_scale(rect, frame);
+}
+
+DestinationRect fitted_in_imposed_size(PixelSize window, PixelSize frame) {
+    const int32_t whole_scale = std::min(window.width / frame.width, window.height / frame.height);
+    DestinationRect rect;
+    if (whole_scale >= 1) {
+        rect.width = frame.width * whole_scale;
+        rect.height = frame.height * whole_scale;
+    } else {
+        const float shrink =
+            std::min(static_cast<float>(window.width) / static_cast<float>(frame.width),
+                     static_cast<float>(window.height) / static_cast<float>(frame.height));
+        rect.width = std::max(static_cast<int32_t>(static_cast<float>(frame.width) * shrink), 1);
+        rect.height = std::max(static_cast<int32_t>(static_cast<float>(frame.height) * shrink), 1);
+        rect.smooth = true;
+    }
+    rect.left = (window.width - rect.width) / 2;
+    rect.top = (window.height - rect.height) / 2;
+    rect.letterbox = Letterbox::every_side;
     return with_scale(rect, frame);
 }
 

@@ -10,7 +10,9 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-enum class Letterbox : int32_t { none = 0, left_right = 1, top_bottom = 2 };
+// Black bars on the window's spare sides: 1 and 2 as full screen with square pixels gives them;
+// every side when a frame is centred in a window of a size the program did not choose.
+enum class Letterbox : int32_t { none = 0, left_right = 1, top_bottom = 2, every_side = 3 };
 
 // The window pixels a frame covers, edges inclusive. Frame pixel x lands at
 // left + x * scale_x (truncated).
@@ -33,13 +35,23 @@ struct ScalingRule {
     bool keep_aspect = false; // square pixels, black bars on the spare sides
     bool smooth = false;      // linear filtering instead of nearest
     int32_t whole_scale = 1;  // window pixels per frame pixel when not scaling: nearest, crisp
+    // When not scaling and the window is not the size the program gave it (a window manager
+    // maximized or tiled it, or made it full screen unasked): the frame at the largest whole
+    // scale that fits, centred, black around it. Off: the frame stays at the top-left corner,
+    // as when the program lets the window take any size without fitting the frame.
+    bool fit_imposed_size = false;
 };
 
-// Windowed, scaling follows resize_mode (1 stretched, 2 stretched and smoothed); in full
-// screen it is always on, smoothed by fullscreen_smooth, with square pixels in mode 2.
+// Windowed, scaling follows resize_mode (1 stretched, 2 stretched and smoothed), and a window
+// that may not be resized fits an imposed size; in full screen scaling is always on, smoothed
+// by fullscreen_smooth, with square pixels in mode 2.
 ScalingRule scaling_rule(int32_t fullscreen_mode, int32_t resize_mode, int32_t fullscreen_smooth);
 
 DestinationRect destination_rect(PixelSize window, PixelSize frame, ScalingRule rule);
+
+// The frame at the largest whole scale that fits the window, centred; a window smaller than
+// the frame takes it shrunk with its aspect kept (smoothed, as a shrunk frame loses rows).
+DestinationRect fitted_in_imposed_size(PixelSize window, PixelSize frame);
 
 // The frame's size in window pixels at a whole-number scale: the size a window that may not be
 // resized keeps.

@@ -3,9 +3,12 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard_state.h"
+#include "platform/x11_errors.h"
 #include "platform/x11_window.h"
+#include "platform/x11_window_manager.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/log.h"
 #include "runtime/core/process_exit.h"
 #include "runtime/core/thread_wakes.h"
 #include "runtime/core/window_title.h"
@@ -47,11 +50,33 @@ constexpr int wait_without_end = -1;
 // redisplay_rate times a second.
 int64_t last_draw_ms = 0;
 
+// Whether the window's destruction by another program was taken as a close request already.
+bool window_destruction_reported = false;
+
 // The close button only asks: the display thread decides when the program ends.
 void close_callback() {
     runtime_control.close_requests.fetch_or(close_request_window);
     display_wake.notify();
     module_wake.notify();
+}
+
+// Xlib's default error handler prints the error and ends the process; here every refused
+// request is a line in the log, at debug level when it was to be expected.
+void log_x_error(const platform::XErrorReport& report) {
+    log_message(report.expected ? LogLevel::debug : LogLevel::warning, "X error: " + report.text);
+}
+
+// A window destroyed by another program (a session manager, xdotool windowclose) is the
+// user's wish to close it, as the close button is.
+void follow_window_watch() {
+    const platform::WindowWatchNews news = platform::take_window_watch_news();
+    if (news.destroyed && !window_destruction_reported) {
+        window_destruction_reported = true;
+        log_message(LogLevel::info,
+                    "the program window was destroyed by another program: closing the program");
+        close_callback();
+    }
+    follow_window_manager(news);
 }
 
 void initialise_glew() {
@@ -73,7 +98,7 @@ void register_callbacks() {
 void take_handed_over_work() {
     if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
     // A close request that reached FreeGLUT despite run_event_loop took the window away.
-    const bool window_exists = glutGetWindow() != 0;
+    const bool window_exists = glutGetWindow() != 0 && !platform::program_window_destroyed();
     // The icon name follows the title, as a taskbar or a minimised window shows it.
     if (const std::optional<std::string> title = take_window_title_change();
         title && window_exists) {
@@ -112,6 +137,7 @@ int wait_before_drawing_ms() {
     for (;;) {
         if (platform::take_close_requests() > 0) close_callback();
         glutMainLoopEvent();
+        follow_window_watch();
         take_handed_over_work();
         if (take_window_change_pending()) continue;
         const int wait_ms = wait_before_drawing_ms();
@@ -122,6 +148,7 @@ int wait_before_drawing_ms() {
 } // namespace
 
 void run_window(int argc, char** argv) {
+    platform::route_x_errors(log_x_error);
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
     settle_window_scale();
@@ -133,6 +160,7 @@ void run_window(int argc, char** argv) {
     glutCreateWindow(initial_window_title().c_str());
     platform::remember_program_window();
     platform::set_program_window_class(argc > 0 ? argv[0] : nullptr);
+    platform::watch_program_window();
     mark_window_thread();
     runtime_control.window_created.store(1);
     runtime_control.window_created.notify_all();

@@ -19,6 +19,24 @@ ScalingRule at_whole_scale(ScalingRule rule, int32_t whole_scale) {
     return rule;
 }
 
+ScalingRule without_fitting(ScalingRule rule) {
+    rule.fit_imposed_size = false;
+    return rule;
+}
+
+void expect_rect(const DestinationRect& rect, const DestinationRect& expected) {
+    EXPECT_EQ(rect.left, expected.left);
+    EXPECT_EQ(rect.top, expected.top);
+    EXPECT_EQ(rect.right, expected.right);
+    EXPECT_EQ(rect.bottom, expected.bottom);
+    EXPECT_EQ(rect.width, expected.width);
+    EXPECT_EQ(rect.height, expected.height);
+    EXPECT_FLOAT_EQ(rect.scale_x, expected.scale_x);
+    EXPECT_FLOAT_EQ(rect.scale_y, expected.scale_y);
+    EXPECT_EQ(rect.letterbox, expected.letterbox);
+    EXPECT_EQ(rect.smooth, expected.smooth);
+}
+
 TEST(RendererLayout, DestinationRectangleFitsTheFrameAsTheRuleSays) {
     const ScalingRule square_pixels = scaling_rule(2, 0, 0);
     const ScalingRule stretched = scaling_rule(1, 0, 1);
@@ -45,9 +63,9 @@ TEST(RendererLayout, DestinationRectangleFitsTheFrameAsTheRuleSays) {
          {1920, 1080},
          stretched,
          {0, 0, 1919, 1079, 1920, 1080, 3.0f, 2.7f, Letterbox::none, true}},
-        {"no scaling: frame at the top-left corner",
+        {"no scaling, the program lets the window take any size: frame at the top-left corner",
          {800, 500},
-         fixed_window,
+         without_fitting(fixed_window),
          {0, 0, 639, 399, 640, 400, 1.0f, 1.0f, Letterbox::none, false}},
         {"resize mode 2 smooths the stretched frame",
          {800, 500},
@@ -57,9 +75,9 @@ TEST(RendererLayout, DestinationRectangleFitsTheFrameAsTheRuleSays) {
          {1280, 800},
          fixed_window_at_2,
          {0, 0, 1279, 799, 1280, 800, 2.0f, 2.0f, Letterbox::none, false}},
-        {"scale 3, window dragged larger: the scaled frame at the top-left corner",
+        {"scale 3, any size allowed, window larger: the scaled frame at the top-left corner",
          {2000, 1300},
-         at_whole_scale(fixed_window, 3),
+         without_fitting(at_whole_scale(fixed_window, 3)),
          {0, 0, 1919, 1199, 1920, 1200, 3.0f, 3.0f, Letterbox::none, false}},
         {"scale 2 with resize mode 1: the frame still fills the window",
          {800, 500},
@@ -72,18 +90,55 @@ TEST(RendererLayout, DestinationRectangleFitsTheFrameAsTheRuleSays) {
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const DestinationRect rect = destination_rect(c.window, text_frame, c.rule);
-        EXPECT_EQ(rect.left, c.expected.left);
-        EXPECT_EQ(rect.top, c.expected.top);
-        EXPECT_EQ(rect.right, c.expected.right);
-        EXPECT_EQ(rect.bottom, c.expected.bottom);
-        EXPECT_EQ(rect.width, c.expected.width);
-        EXPECT_EQ(rect.height, c.expected.height);
-        EXPECT_FLOAT_EQ(rect.scale_x, c.expected.scale_x);
-        EXPECT_FLOAT_EQ(rect.scale_y, c.expected.scale_y);
-        EXPECT_EQ(rect.letterbox, c.expected.letterbox);
-        EXPECT_EQ(rect.smooth, c.expected.smooth);
+        expect_rect(destination_rect(c.window, text_frame, c.rule), c.expected);
     }
+}
+
+// A window that may not be resized, given a size by the window manager (maximized, tiled, made
+// full screen unasked): the largest whole scale that fits, centred, black on every side.
+TEST(RendererLayout, ImposedWindowSizeFitsTheFrameAtTheLargestWholeScale) {
+    const ScalingRule fixed_window = scaling_rule(0, 0, 0);
+    const RectCase cases[] = {
+        {"maximized on 1280 x 1024 under a title bar: scale 2, bars above and below",
+         {1280, 1005},
+         fixed_window,
+         {0, 102, 1279, 901, 1280, 800, 2.0f, 2.0f, Letterbox::every_side, false}},
+        {"the same at scale 2: nothing changes, the window is not twice the frame",
+         {1280, 1005},
+         at_whole_scale(fixed_window, 2),
+         {0, 102, 1279, 901, 1280, 800, 2.0f, 2.0f, Letterbox::every_side, false}},
+        {"scale 2 maximized on a 1920 x 1080 screen: scale 2 still, centred both ways",
+         {1920, 1080},
+         at_whole_scale(fixed_window, 2),
+         {320, 140, 1599, 939, 1280, 800, 2.0f, 2.0f, Letterbox::every_side, false}},
+        {"larger than the frame but not twice: scale 1, centred",
+         {800, 500},
+         fixed_window,
+         {80, 50, 719, 449, 640, 400, 1.0f, 1.0f, Letterbox::every_side, false}},
+        {"a tall tile: the width decides the scale",
+         {700, 2000},
+         fixed_window,
+         {30, 800, 669, 1199, 640, 400, 1.0f, 1.0f, Letterbox::every_side, false}},
+        {"an odd spare width: the extra pixel goes to the right",
+         {641, 400},
+         fixed_window,
+         {0, 0, 639, 399, 640, 400, 1.0f, 1.0f, Letterbox::every_side, false}},
+        {"a tile smaller than the frame: shrunk with its aspect, smoothed",
+         {500, 300},
+         fixed_window,
+         {10, 0, 489, 299, 480, 300, 0.75f, 0.75f, Letterbox::every_side, true}},
+        {"scale 3 window given back its own size: drawn whole, no bars",
+         {1920, 1200},
+         at_whole_scale(fixed_window, 3),
+         {0, 0, 1919, 1199, 1920, 1200, 3.0f, 3.0f, Letterbox::none, false}},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_rect(destination_rect(c.window, text_frame, c.rule), c.expected);
+    }
+    // Resizable windows and full screen keep their own rules.
+    EXPECT_FALSE(scaling_rule(0, 1, 0).fit_imposed_size);
+    EXPECT_FALSE(scaling_rule(1, 0, 0).fit_imposed_size);
 }
 
 TEST(RendererLayout, FramePixelsMapToWindowPixelsWithoutGaps) {

@@ -14,13 +14,15 @@ EXIT_TIMEOUT_S = 15
 
 
 class ProgramWindow:
-    def __init__(self, command, title, environment=None):
+    def __init__(self, command, title, environment=None, find_window=x11.find_window):
+        """find_window(title) gives the window's id: a window manager's frame, not the program
+        window, is the top-level window under one."""
         # A file rather than a pipe: a long report must never block the program on a full pipe.
         self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         env=environment)
         try:
-            self.window = x11.find_window(title)
+            self.window = find_window(title)
         except AssertionError:
             self.stop()
             raise
