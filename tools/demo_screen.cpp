@@ -178,6 +178,9 @@ void echo_key_and_mouse_presses() {
 
 void demo_body() {
     set_title_with_command_line("Pourcentage demo");
+    // The tests check that this title, set before the window exists, is the window's first.
+    if (!runtime_control.window_created.load())
+        std::fprintf(stderr, "title set before the window existed\n");
     draw_page();
     set_window_icon(0, 0, 0);
     echo_key_and_mouse_presses();

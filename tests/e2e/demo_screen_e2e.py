@@ -10,6 +10,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11_harness as x11  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
+from property_record import TitleRecorder  # noqa: E402
 
 TITLE = "Pourcentage demo"
 ECHO_ROW = 13
@@ -35,6 +36,22 @@ EXPECTED_PAGE = [line.ljust(80) for line in EXPECTED_PAGE]
 ICON_TILE_COLOUR = 0xFF102060
 ICON_GREEN = 0xFF20C040
 ICON_RED = 0xFFC02020
+
+
+class FirstTitle(unittest.TestCase):
+    def test_a_title_set_before_the_window_exists_is_its_first_title(self):
+        # Every title the window is given is recorded from its creation on: a window made
+        # "Untitled" and renamed at once would show both.
+        recorder = TitleRecorder()
+        self.addCleanup(recorder.stop)
+        tag = f" {os.getpid()}"
+        program = ProgramWindow([os.environ["DEMO_SCREEN"], tag.strip()], TITLE + tag)
+        self.addCleanup(program.stop)
+        deadline = time.monotonic() + READ_TIMEOUT_S
+        while not recorder.titles_of(program.window) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(recorder.titles_of(program.window)[:1], [TITLE + tag])
+        self.assertIn("title set before the window existed", program.stderr_text())
 
 
 class DemoWindow(unittest.TestCase):
