@@ -1,7 +1,8 @@
 // A small module on the real runtime that draws a known page and echoes the keys it gets:
 // the end-to-end tests read its window back as text, type into it, check its title and icon
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
-// I gives it an icon made from an image of two colours, green on the left, red on the right.
+// I gives it an icon made from an image of two colours, green on the left, red on the right;
+// L leaves the page's layer out of the display order, and puts it back when pressed again.
 // Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
 // the scan codes of the keyboard device's buttons held down on row 17 (blank when none); the
 // pointer's last raw motion on row 18.
@@ -15,6 +16,8 @@
 #include "runtime/core/window_icon.h"
 #include "runtime/core/window_title.h"
 #include "runtime/display/cp437_table.h"
+#include "runtime/display/frame_builder.h"
+#include "runtime/display/renderer_services.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_control.h"
@@ -113,6 +116,14 @@ void set_two_colour_icon() {
     image_free(handle, true);
 }
 
+void toggle_page_layer() {
+    if (frame_builder_words.software_layer_order.load() != 0) {
+        set_display_order(hardware_layer, gl_layer, hardware1_layer, 0);
+    } else {
+        set_display_order(software_layer, hardware_layer, gl_layer, hardware1_layer);
+    }
+}
+
 bool is_modifier(KeyCode code) {
     return code >= key_code::right_shift && code <= key_code::left_alt;
 }
@@ -165,6 +176,7 @@ void echo_key_and_mouse_presses() {
         }
         if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
         if (code == 'i') set_two_colour_icon();
+        if (code == 'l') toggle_page_layer();
         const std::string text = std::to_string(code) + " ";
         // A full row starts again from its first column, blanked.
         if (column + static_cast<int32_t>(text.size()) > screen_columns + 1) {

@@ -179,6 +179,26 @@ class DemoWindow(unittest.TestCase):
                 return rows
             time.sleep(0.1)
 
+    def test_a_layer_at_display_position_0_is_not_drawn(self):
+        # With the page's layer left out no new frame is made, so the window changes when it
+        # is drawn again: a resize, undone at once, draws it black (there is no hardware image).
+        self.show_window()
+        # No frame shows when the key has been taken, so the resize is made until it shows.
+        x11.type_keys(self.window, "l")
+
+        def drawn_black_after_a_resize(rows):
+            if set().union(*rows) == {0}:
+                return True
+            x11.resize(self.window, 700, 450)
+            return False
+        rows = self.capture_until(drawn_black_after_a_resize)
+        self.assertEqual(set().union(*rows), {0})
+        # Put back, the page is drawn whole, not only the row its echo of the key changed.
+        x11.type_keys(self.window, "l")
+        expected = list(EXPECTED_PAGE)
+        expected[ECHO_ROW - 1] = "108 108".ljust(80)
+        self.assertEqual(self.read_screen(lambda lines: lines == expected), expected)
+
     def test_ctrl_break_ends_the_program_with_status_0(self):
         self.show_window()
         x11.type_keys(self.window, "ctrl+Pause")
