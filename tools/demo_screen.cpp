@@ -2,7 +2,8 @@
 // the end-to-end tests read its window back as text, type into it, check its title and icon
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
 // I gives it an icon made from an image of two colours, green on the left, red on the right;
-// L leaves the page's layer out of the display order, and puts it back when pressed again.
+// L leaves the page's layer out of the display order, and puts it back when pressed again;
+// H shows a hardware image of two colours, green on the left, red on the right, over the page.
 // Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
 // the scan codes of the keyboard device's buttons held down on row 17 (blank when none); the
 // pointer's last raw motion on row 18.
@@ -19,6 +20,7 @@
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/renderer_services.h"
 #include "runtime/input/key_reading.h"
+#include "runtime/screen/hardware_images.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_control.h"
 #include "runtime/screen/text_output.h"
@@ -116,6 +118,21 @@ void set_two_colour_icon() {
     image_free(handle, true);
 }
 
+// 60 x 30 pixels (no power of two) at frame pixel 400, 300.
+void show_two_colour_hardware_image() {
+    constexpr int32_t width = 60;
+    constexpr int32_t height = 30;
+    const int32_t software = image_create(width, height, true_colour_mode, true);
+    auto* pixels = reinterpret_cast<uint32_t*>(image_record(-software)->pixels);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels[y * width + x] = x < width / 2 ? icon_left_colour : icon_right_colour;
+    const int32_t hardware = image_copy(software, hardware_image_mode, true);
+    image_free(software, true);
+    hardware_image_put(hardware, 400, 300, hardware_layer);
+    hardware_images_display();
+}
+
 void toggle_page_layer() {
     if (frame_builder_words.software_layer_order.load() != 0) {
         set_display_order(hardware_layer, gl_layer, hardware1_layer, 0);
@@ -177,6 +194,7 @@ void echo_key_and_mouse_presses() {
         if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
         if (code == 'i') set_two_colour_icon();
         if (code == 'l') toggle_page_layer();
+        if (code == 'h') show_two_colour_hardware_image();
         const std::string text = std::to_string(code) + " ";
         // A full row starts again from its first column, blanked.
         if (column + static_cast<int32_t>(text.size()) > screen_columns + 1) {

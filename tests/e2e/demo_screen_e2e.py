@@ -199,6 +199,19 @@ class DemoWindow(unittest.TestCase):
         expected[ECHO_ROW - 1] = "108 108".ljust(80)
         self.assertEqual(self.read_screen(lambda lines: lines == expected), expected)
 
+    def test_a_hardware_image_made_by_the_program_is_drawn_over_the_page(self):
+        # 60 x 30 pixels at frame pixel 400, 300: its left half green, its right half red.
+        self.show_window()
+        x11.type_keys(self.window, "h")
+        green, red = ICON_GREEN & 0xFFFFFF, ICON_RED & 0xFFFFFF
+
+        def image_rows(rows):
+            return [row[399:461] for row in rows[299:331]]
+        expected = [[0] * 62] + [[0] + [green] * 30 + [red] * 30 + [0]] * 30 + [[0] * 62]
+        rows = self.capture_until(lambda rows: image_rows(rows) == expected)
+        self.assertEqual(image_rows(rows), expected)
+        self.assertIn(BANNER_BLUE, rows[4], "the page is still drawn beneath it")
+
     def test_ctrl_break_ends_the_program_with_status_0(self):
         self.show_window()
         x11.type_keys(self.window, "ctrl+Pause")
