@@ -2,7 +2,6 @@
 #include "runtime/display/hardware_image_requests.h"
 
 #include "platform/x11_window.h"
-#include "runtime/core/runtime_tables.h"
 #include "runtime/display/renderer_texture.h"
 
 #include <atomic>
@@ -33,11 +32,8 @@ std::vector<HardwareImageCommand> building;
 } // namespace
 
 int64_t request_hardware_image(const uint32_t* pixels, int32_t width, int32_t height) {
-    const int64_t row = table_add(runtime_tables.hardware_images);
-    HardwareImage* image = hardware_image(row);
-    if (image == nullptr) return 0;
-    image->width = width;
-    image->height = height;
+    const int64_t row = add_hardware_image_row(width, height);
+    if (row == 0) return 0;
     {
         std::lock_guard hold(requests.lock);
         requests.textures.push_back(

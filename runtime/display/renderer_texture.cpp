@@ -81,13 +81,18 @@ HardwareImage* hardware_image(int64_t row) {
     return static_cast<HardwareImage*>(table_get(runtime_tables.hardware_images, row));
 }
 
-int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t height) {
+int64_t add_hardware_image_row(int32_t width, int32_t height) {
     const int64_t row = table_add(runtime_tables.hardware_images);
     HardwareImage* image = hardware_image(row);
     if (image == nullptr) return 0;
     image->width = width;
     image->height = height;
-    make_hardware_image_texture(row, pixels);
+    return row;
+}
+
+int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t height) {
+    const int64_t row = add_hardware_image_row(width, height);
+    if (row != 0) make_hardware_image_texture(row, pixels);
     return row;
 }
 

@@ -4,9 +4,10 @@ sends is kept in order, so a window made with one title and renamed at once show
 no look at the window afterwards can tell."""
 
 import ctypes
-import ctypes.util
 import struct
 import threading
+
+from x11_direct import load_library
 
 CHANGE_PROPERTY = 18
 FROM_CLIENT = 1
@@ -45,18 +46,11 @@ class _InterceptData(ctypes.Structure):
 _CALLBACK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.POINTER(_InterceptData))
 
 
-def _load(name):
-    path = ctypes.util.find_library(name)
-    if path is None:
-        raise RuntimeError(f"lib{name} not found")
-    return ctypes.CDLL(path)
-
-
 class TitleRecorder:
     """Started before the program, it keeps (window, title) for every WM_NAME set, in order."""
 
     def __init__(self):
-        xlib, xtst = _load("X11"), _load("Xtst")
+        xlib, xtst = load_library("X11"), load_library("Xtst")
         xlib.XOpenDisplay.restype = ctypes.c_void_p
         xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
         xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
