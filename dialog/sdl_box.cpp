@@ -2,6 +2,7 @@
 // above that window.
 #include "dialog/sdl_box.h"
 
+#include "dialog/escape_closes_box.h"
 #include "dialog/keep_on_top.h"
 #include "platform/dialog_process_protocol.h"
 
@@ -24,14 +25,15 @@ SDL_Window* owner_window(uint64_t window_id) {
 } // namespace
 
 DialogAnswer show_sdl_box(const DialogRequest& request) {
-    // Enter answers the first button and Escape the last, like the keyboard on a real dialog.
+    // Enter answers the first button. Escape answers OK on an OK box; on a Yes/No box it is no
+    // button's shortcut but closes the box, which then gives no answer (see below).
     static const SDL_MessageBoxButtonData ok_buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
          button_ok, "OK"},
     };
     static const SDL_MessageBoxButtonData yes_no_buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, button_yes, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, button_no, "No"},
+        {0, button_no, "No"},
     };
 
     SDL_MessageBoxData data{};
@@ -43,6 +45,7 @@ DialogAnswer show_sdl_box(const DialogRequest& request) {
     data.buttons = request.yes_no ? yes_no_buttons : ok_buttons;
 
     if (request.keep_on_top) keep_window_on_top_once_shown(request.caption);
+    if (request.yes_no) close_box_on_escape(request.caption);
     int pressed = -1;
     const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0;
     if (!shown) std::fprintf(stderr, "SDL could not show the message box: %s\n", SDL_GetError());
@@ -54,8 +57,10 @@ DialogAnswer show_sdl_box(const DialogRequest& request) {
         return dialog_process::status_ok;
     case button_yes:
         return dialog_process::status_yes;
+    case button_no:
+        return dialog_process::status_no;
     default:
-        // Closing the dialog from its frame counts as the escape answer.
-        return request.yes_no ? dialog_process::status_no : dialog_process::status_ok;
+        // Closed from its frame, or with Escape: an OK box says OK, a Yes/No box says neither.
+        return request.yes_no ? dialog_process::status_dismissed : dialog_process::status_ok;
     }
 }

@@ -25,6 +25,7 @@ inline constexpr char placement_normal[] = "normal";
 inline constexpr int status_ok = 20;
 inline constexpr int status_yes = 26;
 inline constexpr int status_no = 27;
-inline constexpr int status_failed = 2; // no way of showing a box worked
+inline constexpr int status_dismissed = 28; // closed without a button (Escape, the close button)
+inline constexpr int status_failed = 2;     // no way of showing a box worked
 
 } // namespace dialog_process

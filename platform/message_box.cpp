@@ -48,6 +48,8 @@ MessageBoxAnswer show_message_box_in_dialog_process(const MessageBoxRequest& req
         return MessageBoxAnswer::yes;
     case dialog_process::status_no:
         return MessageBoxAnswer::no;
+    case dialog_process::status_dismissed:
+        return MessageBoxAnswer::dismissed;
     default:
         return MessageBoxAnswer::failed;
     }

@@ -12,7 +12,8 @@ struct MessageBoxRequest {
     bool keep_on_top; // "system-modal": stays above the other windows
 };
 
-enum class MessageBoxAnswer { ok, yes, no, failed };
+// dismissed: the box was closed without a button (Escape or its close button).
+enum class MessageBoxAnswer { ok, yes, no, dismissed, failed };
 
 using MessageBoxFunction = MessageBoxAnswer (*)(const MessageBoxRequest&);
 

@@ -1,7 +1,9 @@
 // A small module on the real runtime that draws a known page and echoes the keys it gets:
 // the end-to-end tests read its window back as text, type into it, check its title and icon
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
-// I gives it an icon made from an image of two colours, green on the left, red on the right.
+// I gives it an icon made from an image of two colours, green on the left, red on the right;
+// L leaves the page's layer out of the display order, and puts it back when pressed again;
+// H shows a hardware image of two colours, green on the left, red on the right, over the page.
 // Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
 // the scan codes of the keyboard device's buttons held down on row 17 (blank when none); the
 // pointer's last raw motion on row 18. Row 19 counts the presses and releases the key-hit
@@ -19,8 +21,11 @@
 #include "runtime/core/window_icon.h"
 #include "runtime/core/window_title.h"
 #include "runtime/display/cp437_table.h"
+#include "runtime/display/frame_builder.h"
+#include "runtime/display/renderer_services.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/input/port60_buffer.h"
+#include "runtime/screen/hardware_images.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_control.h"
 #include "runtime/screen/text_output.h"
@@ -125,6 +130,29 @@ void set_two_colour_icon() {
     std::memcpy(image_record(-handle)->pixels, colours, sizeof colours);
     set_window_icon(handle, 0, icon_handles_given);
     image_free(handle, true);
+}
+
+// 60 x 30 pixels (no power of two) at frame pixel 400, 300.
+void show_two_colour_hardware_image() {
+    constexpr int32_t width = 60;
+    constexpr int32_t height = 30;
+    const int32_t software = image_create(width, height, true_colour_mode, true);
+    auto* pixels = reinterpret_cast<uint32_t*>(image_record(-software)->pixels);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels[y * width + x] = x < width / 2 ? icon_left_colour : icon_right_colour;
+    const int32_t hardware = image_copy(software, hardware_image_mode, true);
+    image_free(software, true);
+    hardware_image_put(hardware, 400, 300, hardware_layer);
+    hardware_images_display();
+}
+
+void toggle_page_layer() {
+    if (frame_builder_words.software_layer_order.load() != 0) {
+        set_display_order(hardware_layer, gl_layer, hardware1_layer, 0);
+    } else {
+        set_display_order(software_layer, hardware_layer, gl_layer, hardware1_layer);
+    }
 }
 
 bool is_modifier(KeyCode code) {
@@ -237,6 +265,8 @@ void echo_key_and_mouse_presses() {
         if (code < 0) continue;
         if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
         if (code == 'i') set_two_colour_icon();
+        if (code == 'l') toggle_page_layer();
+        if (code == 'h') show_two_colour_hardware_image();
         const std::string text = std::to_string(code) + " ";
         // A full row starts again from its first column, blanked.
         if (column + static_cast<int32_t>(text.size()) > screen_columns + 1) {
@@ -250,6 +280,9 @@ void echo_key_and_mouse_presses() {
 
 void demo_body() {
     set_title_with_command_line("Pourcentage demo");
+    // The tests check that this title, set before the window exists, is the window's first.
+    if (!runtime_control.window_created.load())
+        std::fprintf(stderr, "title set before the window existed\n");
     draw_page();
     set_window_icon(0, 0, 0);
     echo_key_and_mouse_presses();

@@ -216,6 +216,8 @@ int show_message_box(const char* text, const char* caption, uint32_t flags) {
         return message_box_answer_yes;
     case MessageBoxAnswer::no:
         return message_box_answer_no;
+    case MessageBoxAnswer::dismissed:
+        return message_box_dismissed;
     case MessageBoxAnswer::failed:
         break;
     }

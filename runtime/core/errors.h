@@ -29,9 +29,10 @@ inline constexpr int message_box_failed = 0;
 inline constexpr int message_box_answer_ok = 1;
 inline constexpr int message_box_answer_yes = 6;
 inline constexpr int message_box_answer_no = 7;
+inline constexpr int message_box_dismissed = 2; // closed without a button: Escape, close button
 
-// Shows a modal message box and returns the answer (message_box_answer_*, or
-// message_box_failed when no box could be shown).
+// Shows a modal message box and returns the answer (message_box_answer_*,
+// message_box_dismissed, or message_box_failed when no box could be shown).
 int show_message_box(const char* text, const char* caption, uint32_t flags);
 
 // "Alert" boxes for the runtime's internal failures: OK button, no owner.

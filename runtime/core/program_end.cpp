@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "runtime/core/control.h"
 #include "runtime/core/module_thread.h"
+#include "runtime/core/shutdown.h"
 #include "runtime/input/key_reading.h"
 #include "runtime/screen/pages.h"
 #include "runtime/screen/screen_control.h"
@@ -46,7 +47,9 @@ void show_press_any_key() {
 } // namespace
 
 void end_program() {
-    // This build opens no files or devices, so there is nothing to close first.
+    // The program's connections end before the message, so a peer sees the program end while
+    // the screen still waits for a key. This build opens no files or other devices.
+    close_special_handles();
     runtime_control.exit_blocking.store(0);
     if (runtime_control.window_hidden.load() == 0) {
         show_press_any_key();

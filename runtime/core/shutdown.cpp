@@ -19,6 +19,10 @@ void set_special_handle_closer(void (*close_special_handles)()) {
     special_handle_closer.store(close_special_handles);
 }
 
+void close_special_handles() {
+    if (auto closer = special_handle_closer.load()) closer();
+}
+
 void run_shutdown() {
     runtime_control.stop_requested.store(1);
     runtime_control.event_pending.store(1);
@@ -29,6 +33,6 @@ void run_shutdown() {
         display_wake.wait_for(shutdown_poll_period);
     // The program's connections are closed; the debugger's belongs to the debugger client, not
     // to the program, and ends with the process.
-    if (auto close_special_handles = special_handle_closer.load()) close_special_handles();
+    close_special_handles();
     end_process(runtime_control.exit_code.load());
 }

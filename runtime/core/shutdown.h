@@ -10,3 +10,7 @@
 // installs here what closes them at shutdown; it installs it on the module thread, before the
 // module thread parks. Without one, the process has no special handles to close.
 void set_special_handle_closer(void (*close_special_handles)());
+// Closes the program's special handles now, through the installed closer. Run by the module
+// thread at the end statement and by the display thread at shutdown, never both at once:
+// the shutdown waits for the module thread to park first.
+void close_special_handles();

@@ -9,6 +9,7 @@
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/hardware_image_commands.h"
+#include "runtime/display/hardware_image_requests.h"
 #include "runtime/display/renderer_batch.h"
 #include "runtime/display/renderer_frames.h"
 #include "runtime/display/renderer_layout.h"
@@ -335,6 +336,8 @@ void draw_passes(const FrameSlot& slot, int slot_index, const DestinationRect& r
 }
 
 void draw_frame() {
+    // A new set of hardware images may cover or uncover any part of the window.
+    if (take_hardware_image_requests()) renderer.back_buffer_frame_order = 0;
     const std::optional<int> chosen = take_newest_frame(frame_ring.frame_slots);
     if (!chosen) return;
     // Every call shows the frame: the window thread asks for one only when renderer_has_work,
@@ -388,7 +391,8 @@ bool take_window_change_pending() {
 bool renderer_has_work() {
     if (platform::program_window_destroyed()) return false;
     return frame_ring.last_frame_order.load() != renderer.last_drawn_frame_order ||
-           fullscreen_request_pending() || window_state.redraw_requested.load() != 0;
+           fullscreen_request_pending() || window_state.redraw_requested.load() != 0 ||
+           hardware_image_requests_waiting();
 }
 
 void display_callback() {

@@ -81,12 +81,24 @@ HardwareImage* hardware_image(int64_t row) {
     return static_cast<HardwareImage*>(table_get(runtime_tables.hardware_images, row));
 }
 
-int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t height) {
+int64_t add_hardware_image_row(int32_t width, int32_t height) {
     const int64_t row = table_add(runtime_tables.hardware_images);
     HardwareImage* image = hardware_image(row);
     if (image == nullptr) return 0;
     image->width = width;
     image->height = height;
+    return row;
+}
+
+int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t height) {
+    const int64_t row = add_hardware_image_row(width, height);
+    if (row != 0) make_hardware_image_texture(row, pixels);
+    return row;
+}
+
+void make_hardware_image_texture(int64_t row, const uint32_t* pixels) {
+    HardwareImage* image = hardware_image(row);
+    if (image == nullptr) return;
     glGenTextures(1, &image->texture);
     glBindTexture(GL_TEXTURE_2D, image->texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -96,7 +108,6 @@ int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t hei
     image->filter = GL_NEAREST;
     image->wrap = GL_CLAMP_TO_EDGE;
     upload_with_fallbacks(*image, pixels);
-    return row;
 }
 
 bool refill_hardware_image(int64_t row, const uint32_t* pixels, int32_t width, int32_t height,

@@ -28,6 +28,14 @@ enum TextureStorage : int32_t {
 // returns its row number in the hardware image list, or 0 when no row could be had.
 int64_t create_hardware_image(const uint32_t* pixels, int32_t width, int32_t height);
 
+// Any thread (the list has locks). A row of the given size with no texture yet; 0 when no row
+// could be had.
+int64_t add_hardware_image_row(int32_t width, int32_t height);
+
+// Window thread only. Makes the texture of a row that has its width and height but no texture
+// yet (a row taken on another thread), from 0xAARRGGBB pixels of that size.
+void make_hardware_image_texture(int64_t row, const uint32_t* pixels);
+
 // Window thread only. Loads new pixels of the image's own size into its texture in place, so
 // a frame of the same size costs no new texture storage; false (nothing changed) when the
 // sizes differ or the texture is not stored at its exact size. Only the pixel rows

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -154,7 +153,7 @@ void store_extended(long double value, void* target) {
     std::memset(bytes + extended_value_bytes, 0, extended_target_bytes - extended_value_bytes);
 }
 
-// strtof and its kin convert the longest number at the start of the text: an incomplete
+// strtof and strtod convert the longest number at the start of the text: an incomplete
 // "1E-" stores 1 and a lone "-" stores 0, where a formatted scan would fail and leave the
 // target holding the value of a longer line that was since shortened. The digit checks stop
 // at the leading digits of the largest value, so a number just above it can still pass them;
@@ -162,19 +161,19 @@ void store_extended(long double value, void* target) {
 template <typename Number>
 bool store_finite(Number value, void* target) {
     if (std::isinf(value)) return false;
-    if (!target) return true;
-    if constexpr (std::is_same_v<Number, long double>)
-        store_extended(value, target);
-    else
-        std::memcpy(target, &value, sizeof value);
+    if (target) std::memcpy(target, &value, sizeof value);
     return true;
 }
 
 bool store_number_text(std::span<const uint8_t> field, uint32_t bits, void* target) {
     const std::string text(field.begin(), field.end());
     if (bits == single_bits) return store_finite(std::strtof(text.c_str(), nullptr), target);
-    if (bits == double_bits) return store_finite(std::strtod(text.c_str(), nullptr), target);
-    return store_finite(std::strtold(text.c_str(), nullptr), target);
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (bits == double_bits) return store_finite(value, target);
+    // Extended precision has no range check: the number goes through a double and is stored
+    // widened, so 0.1 holds the double nearest 0.1 and 1E400 holds infinity.
+    if (target) store_extended(static_cast<long double>(value), target);
+    return true;
 }
 
 void store_literal_value(uint64_t value, uint32_t bits, void* target) {

@@ -2,6 +2,7 @@
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/screen/detail/page_state.h"
+#include "runtime/screen/hardware_images.h"
 #include "runtime/screen/pages.h"
 
 #include <cstdlib>
@@ -76,8 +77,9 @@ int32_t image_copy(int32_t source, int32_t target_mode, bool mode_given) {
     const int32_t source_index = source < 0 ? image_index_from_handle(source) : page_get(source);
     if (source_index == 0) return no_image;
     const ImageRecord& original = *image_record(source_index);
-    // Turning a true-colour image into a hardware image is the only mode change a copy may
-    // make, and this runtime keeps no hardware images.
+    // Turning a true-colour image into a hardware image is the only mode change a copy may make.
+    if (mode_given && target_mode == hardware_image_mode && original.mode == true_colour_mode)
+        return hardware_image_from(original);
     if (mode_given && target_mode != original.mode) {
         raise_error(error_number::illegal_function_call);
         return no_image;

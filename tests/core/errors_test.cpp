@@ -81,6 +81,17 @@ TEST_F(ErrorsTest, AnsweringYesClearsTheErrorAndContinues) {
     EXPECT_TRUE(box.keep_on_top);
 }
 
+// Only No (or OK) ends the program: a box closed with Escape or its close button answers
+// neither, and the program goes on like after Yes.
+TEST_F(ErrorsTest, ABoxClosedWithoutAButtonContinues) {
+    MessageBoxRecorder boxes(MessageBoxAnswer::dismissed);
+    raise_error(5);
+    report_error(main_module_line_12);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(runtime_control.pending_error, 0);
+    EXPECT_EQ(runtime_control.exit_now, 0);
+}
+
 TEST_F(ErrorsTest, ReportNamesTheIncludedFileWhenTheLineIsInOne) {
     MessageBoxRecorder boxes(MessageBoxAnswer::yes);
     raise_error(99);
@@ -161,14 +172,21 @@ TEST_F(ErrorsTest, FatalErrorsShowTheirBoxAndEndAtOnceWithStatusZero) {
     }
 }
 
+// The raise happens in the death test's child, so the child itself says what it had recorded
+// when the box showed; nothing runs after the box.
 TEST_F(ErrorsTest, FatalErrorsAreNeverRecorded) {
     EXPECT_EXIT(
         {
-            MessageBoxRecorder boxes;
+            platform::set_message_box_function([](const platform::MessageBoxRequest&) {
+                std::fprintf(stderr, "box pending=%d event=%d\n",
+                             runtime_control.pending_error.load(),
+                             runtime_control.event_pending.load());
+                return MessageBoxAnswer::ok;
+            });
             raise_error(504);
+            std::fprintf(stderr, "still running\n");
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(runtime_control.pending_error, 0);
+        ::testing::ExitedWithCode(0), "^box pending=0 event=0\n$");
 }
 
 TEST_F(ErrorsTest, AlertsUseTheAlertCaptionAndAnOkButton) {

@@ -8,6 +8,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import x11_direct  # noqa: E402
 import x11_harness as x11  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
 
@@ -18,6 +19,12 @@ RESULT_LABEL = " " * 9 + "vous avez gagner : "
 # The program learns of a lock key from the system's lock states, polled every 32 ms or so:
 # keys pressed or released before then would arrive first.
 LOCK_STATE_SETTLE_S = 1.0
+# The cursor at the first question, 0-based column and row, turns every 256 ms; a window that
+# keeps one image through several turns is no longer being redrawn.
+PROMPT_CURSOR_CELL = (len(PERCENTAGE_PROMPT), 9)
+STILL_THROUGH_S = 1.5
+STILL_CAPTURES = 15
+WATCH_TIMEOUT_S = 15
 
 
 def row(text):
@@ -151,6 +158,48 @@ class Calculator(unittest.TestCase):
         paused_then_resumed = list(FRESH_SCREEN)
         paused_then_resumed[9] = row(PERCENTAGE_PROMPT + "5")
         self.assert_screen(paused_then_resumed)
+
+    def cursor_cell_capture(self):
+        """Captures of the cursor's cell at the first question, in window pixels."""
+        _, _, width, _ = x11.window_geometry(self.program.window)
+        scale = width // 640
+        column, row = PROMPT_CURSOR_CELL
+        connection = x11_direct.Connection()
+        self.addCleanup(connection.close)
+        return x11_direct.RegionCapture(connection, self.program.window, column * 8 * scale,
+                                        row * 16 * scale, 8 * scale, 16 * scale)
+
+    def watch_cursor_cell(self, capture, until):
+        """Captures the cell until `until(captures)` holds for the (time, pixels) captures
+        since it last changed; False when the watch gives up."""
+        deadline = time.monotonic() + WATCH_TIMEOUT_S
+        since_change = [(time.monotonic(), capture.grab())]
+        while time.monotonic() < deadline:
+            time.sleep(0.03)
+            now, pixels = time.monotonic(), capture.grab()
+            if pixels != since_change[-1][1]:
+                since_change = []
+            since_change.append((now, pixels))
+            if until(since_change):
+                return True
+        return False
+
+    def test_pause_alone_freezes_the_window_and_the_next_key_only_resumes(self):
+        # The blinking cursor keeps making new frames; while Pause holds the program the
+        # window keeps its last image, which is also how the test knows the key has arrived.
+        self.program.show()
+        cell = self.cursor_cell_capture()
+        self.assertTrue(self.watch_cursor_cell(cell, lambda seen: len(seen) == 1),
+                        "the cursor blinks")
+        self.program.type_keys("Pause")
+        still = self.watch_cursor_cell(
+            cell, lambda seen: len(seen) >= STILL_CAPTURES and
+            seen[-1][0] - seen[0][0] >= STILL_THROUGH_S)
+        self.assertTrue(still, "the window keeps one image while paused")
+        self.program.type_keys("4", "5")
+        resumed = list(FRESH_SCREEN)
+        resumed[9] = row(PERCENTAGE_PROMPT + "5")
+        self.assert_screen(resumed)
 
     def test_a_burst_of_200_keys_at_each_question_loses_none(self):
         # Each burst types far more keys than the 15-key BIOS buffer holds before the line

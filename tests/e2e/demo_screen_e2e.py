@@ -18,6 +18,7 @@ import x11_harness as x11  # noqa: E402
 from own_display import OwnDisplay  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
 from xdnd_source import XdndSource  # noqa: E402
+from property_record import TitleRecorder  # noqa: E402
 
 TITLE = "Pourcentage demo"
 ECHO_ROW = 13
@@ -61,6 +62,22 @@ def restore_key_repeat(settings):
     state, delay, rate = settings
     subprocess.run(["xset", "r", "rate", delay, rate], check=True)
     subprocess.run(["xset", "r", state], check=True)
+
+
+class FirstTitle(unittest.TestCase):
+    def test_a_title_set_before_the_window_exists_is_its_first_title(self):
+        # Every title the window is given is recorded from its creation on: a window made
+        # "Untitled" and renamed at once would show both.
+        recorder = TitleRecorder()
+        self.addCleanup(recorder.stop)
+        tag = f" {os.getpid()}"
+        program = ProgramWindow([os.environ["DEMO_SCREEN"], tag.strip()], TITLE + tag)
+        self.addCleanup(program.stop)
+        deadline = time.monotonic() + READ_TIMEOUT_S
+        while not recorder.titles_of(program.window) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(recorder.titles_of(program.window)[:1], [TITLE + tag])
+        self.assertIn("title set before the window existed", program.stderr_text())
 
 
 class DemoWindow(unittest.TestCase):
@@ -301,6 +318,39 @@ class DemoWindow(unittest.TestCase):
             if condition(rows) or time.monotonic() > deadline:
                 return rows
             time.sleep(0.1)
+
+    def test_a_layer_at_display_position_0_is_not_drawn(self):
+        # With the page's layer left out no new frame is made, so the window changes when it
+        # is drawn again: a resize, undone at once, draws it black (there is no hardware image).
+        self.show_window()
+        # No frame shows when the key has been taken, so the resize is made until it shows.
+        x11.type_keys(self.window, "l")
+
+        def drawn_black_after_a_resize(rows):
+            if set().union(*rows) == {0}:
+                return True
+            x11.resize(self.window, 700, 450)
+            return False
+        rows = self.capture_until(drawn_black_after_a_resize)
+        self.assertEqual(set().union(*rows), {0})
+        # Put back, the page is drawn whole, not only the row its echo of the key changed.
+        x11.type_keys(self.window, "l")
+        expected = list(EXPECTED_PAGE)
+        expected[ECHO_ROW - 1] = "108 108".ljust(80)
+        self.assertEqual(self.read_screen(lambda lines: lines == expected), expected)
+
+    def test_a_hardware_image_made_by_the_program_is_drawn_over_the_page(self):
+        # 60 x 30 pixels at frame pixel 400, 300: its left half green, its right half red.
+        self.show_window()
+        x11.type_keys(self.window, "h")
+        green, red = ICON_GREEN & 0xFFFFFF, ICON_RED & 0xFFFFFF
+
+        def image_rows(rows):
+            return [row[399:461] for row in rows[299:331]]
+        expected = [[0] * 62] + [[0] + [green] * 30 + [red] * 30 + [0]] * 30 + [[0] * 62]
+        rows = self.capture_until(lambda rows: image_rows(rows) == expected)
+        self.assertEqual(image_rows(rows), expected)
+        self.assertIn(BANNER_BLUE, rows[4], "the page is still drawn beneath it")
 
     def test_ctrl_break_ends_the_program_with_status_0(self):
         self.show_window()

@@ -23,7 +23,7 @@ class _XImage(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
 
 
-def _load(name):
+def load_library(name):
     path = ctypes.util.find_library(name)
     if path is None:
         raise RuntimeError(f"lib{name} not found")
@@ -34,8 +34,8 @@ class Connection:
     """One connection to the X server named by $DISPLAY."""
 
     def __init__(self):
-        xlib = _load("X11")
-        xtst = _load("Xtst")
+        xlib = load_library("X11")
+        xtst = load_library("Xtst")
         xlib.XOpenDisplay.restype = ctypes.c_void_p
         xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
         xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]

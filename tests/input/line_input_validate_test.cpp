@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -199,9 +200,12 @@ const FloatCase float_cases[] = {
     {double_type, "12345678901234567", 12345678901234567.0},
     {double_type, "1234567890123456.7", std::nullopt},
     {double_type, "&HFFFFFFFFFFFFFFFF", 18446744073709551615.0},
-    {extended_type, "1E400", 1e400L},
-    {extended_type, "1E5000", std::nullopt},
-    {extended_type, "0.1", 0.1L},
+    // Extended precision goes through a double: the widened double, and infinity beyond it.
+    {extended_type, "1E400", std::numeric_limits<long double>::infinity()},
+    {extended_type, "-1E5000", -std::numeric_limits<long double>::infinity()},
+    {extended_type, "0.1", static_cast<long double>(0.1)},
+    {extended_type, "1.7976931348623157E308",
+     static_cast<long double>(std::numeric_limits<double>::max())},
     {extended_type, "1d2", 100},
     {extended_type, "1.5x", std::nullopt},
     {extended_type, "&HFFFFFFFFFFFFFFFF", 18446744073709551615.0L},

@@ -44,10 +44,21 @@ class RealMessageBoxTest : public ::testing::Test {
     }
 };
 
-TEST_F(RealMessageBoxTest, ReturnAnswersYesAndEscapeAnswersNo) {
+// Return takes the default button; Escape and the close button close the box without
+// choosing either button.
+TEST_F(RealMessageBoxTest, ReturnAnswersYesAndEscapeOrTheCloseButtonAnswerNeither) {
     EXPECT_EQ(show_and_press("Unhandled Error #5 - yes", MessageBoxButtons::yes_no, "Return"),
               MessageBoxAnswer::yes);
-    EXPECT_EQ(show_and_press("Unhandled Error #5 - no", MessageBoxButtons::yes_no, "Escape"),
+    EXPECT_EQ(show_and_press("Unhandled Error #5 - escape", MessageBoxButtons::yes_no, "Escape"),
+              MessageBoxAnswer::dismissed);
+    EXPECT_EQ(
+        show_and_press("Unhandled Error #5 - closed", MessageBoxButtons::yes_no, "close-button"),
+        MessageBoxAnswer::dismissed);
+}
+
+TEST_F(RealMessageBoxTest, TheNoButtonAnswersNo) {
+    // The No button is the right-hand one of the two at the foot of the box.
+    EXPECT_EQ(show_and_press("Unhandled Error #5 - no", MessageBoxButtons::yes_no, "click:72,79"),
               MessageBoxAnswer::no);
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Waits for the top-level window titled exactly $1, gives it the focus and presses $2 there
-# with a real X key event. Usage: press_key_in_window.sh TITLE KEY [TIMEOUT_S]
+# with a real X key event. KEY "close-button" instead sends what a window manager's close
+# button sends, and "click:X,Y" clicks at X % of its width and Y % of its height.
+# Usage: press_key_in_window.sh TITLE KEY [TIMEOUT_S]
 # (xdotool cannot match titles stored as UTF-8, as SDL's dialogs store them, so the window is
 # found through xwininfo.)
 set -u
@@ -9,7 +11,16 @@ key=$2
 deadline=$((SECONDS + ${3:-20}))
 while ((SECONDS < deadline)); do
     id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\":" | awk 'NR == 1 {print $1}')
-    if [[ -n $id ]]; then
+    if [[ -n $id && $key == close-button ]]; then
+        PYTHONPATH="$(dirname "$0")/../../tools" python3 -c \
+            "import sys; from debug_peer.window_close import request_close
+sys.exit(0 if request_close(int(sys.argv[1], 16)) else 1)" "$id" && exit 0
+    elif [[ -n $id && $key == click:* ]]; then
+        IFS=, read -r x_percent y_percent <<<"${key#click:}"
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        xdotool mousemove --sync --window "$id" $((WIDTH * x_percent / 100)) \
+            $((HEIGHT * y_percent / 100)) click 1 && exit 0
+    elif [[ -n $id ]]; then
         xdotool windowfocus --sync "$id" key --clearmodifiers "$key" && exit 0
     fi
     sleep 0.05

@@ -1,0 +1,14 @@
+// Finding, over xcb, the top-level window of a box that other code creates, by its title.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <string>
+
+xcb_atom_t intern_atom(xcb_connection_t* connection, const char* name);
+
+// Looks every 20 ms, for `patience` at most, for the top-level window titled `caption`:
+// the window, or XCB_WINDOW_NONE when none appeared.
+xcb_window_t wait_for_window_titled(xcb_connection_t* connection, const std::string& caption,
+                                    std::chrono::milliseconds patience);
