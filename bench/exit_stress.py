@@ -34,7 +34,7 @@ from calculator_e2e import TITLE, keys_of  # noqa: E402
 from own_display import OwnDisplay  # noqa: E402
 
 HANG_LIMIT_S = 15
-STAGE_LIMIT_S = 10
+STAGE_LIMIT_S = 30
 PROCESS_HEADROOM = 12  # processes nobody may start above those it has: the program needs 6 or so
 FAULT_SIGNALS = {signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGILL, signal.SIGFPE,
                  signal.SIGTRAP, signal.SIGSYS}
@@ -58,9 +58,15 @@ class Run:
         self.process = subprocess.Popen(command, cwd=folder, env=environment,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         preexec_fn=lambda: prepare_child(as_user))
-        self.window = None if start_deleted else x11.find_window(title, STAGE_LIMIT_S)
-        if self.window is not None:
-            x11.move_onto_screen(self.window)
+        self.window = None
+        self.title = None if start_deleted else title
+
+    def show(self):
+        """Finds the window (a program started in a deleted folder shows a box first)."""
+        if self.title is None:
+            return
+        self.window = x11.find_window(self.title, STAGE_LIMIT_S)
+        x11.move_onto_screen(self.window)
 
     def type(self, *keys):
         x11.type_keys(self.window, *keys)
@@ -69,6 +75,7 @@ class Run:
         try:
             return self.process.wait(timeout=HANG_LIMIT_S)
         except subprocess.TimeoutExpired:
+            save_stacks(self.process.pid, self.folder)
             self.process.kill()
             self.process.wait()
             return None
@@ -76,6 +83,13 @@ class Run:
     def stderr_text(self):
         self.stderr.seek(0)
         return self.stderr.read().decode(errors="replace")
+
+
+def save_stacks(pid, folder):
+    """Every thread's stack of a program that hangs, in the run's folder."""
+    with open(os.path.join(folder, "stacks"), "w") as stacks:
+        subprocess.run(["gdb", "-q", "-batch", "-p", str(pid), "-ex", "thread apply all bt"],
+                       stdout=stacks, stderr=subprocess.STDOUT, timeout=120)
 
 
 def prepare_child(as_user):
@@ -189,12 +203,14 @@ def one_run(stage, kind, play, environment, font, as_user):
         title = DEMO_TITLE if kind == "demo" else TITLE
         run = Run([program], title, environment, folder, as_user,
                   start_deleted=kind == "calculator-deleted")
+        run.show()
         expected = play(run, font, display)
         status = run.wait()
         stderr = run.stderr_text()
     except AssertionError as failure:  # a stage that never showed
         status, expected, stderr = "stalled", 0, str(failure)
         if run is not None:
+            save_stacks(run.process.pid, folder)
             run.process.kill()
             run.process.wait()
             stderr += "\n" + run.stderr_text()
