@@ -8,8 +8,9 @@ death by a fault signal, a sanitizer report, the crash line, another status, or 
 
 Options: --runs N (rounds over every case, default 1); --cases a,b (names or prefixes, default
 all); --load (two busy processes beside it); --process-limit (runs the programs as the user
-nobody with `ulimit -u` a few processes above what that user already has, so that threads
-come close to being refused); --lp-threads unset|0|both (LP_NUM_THREADS, default both).
+nobody with `ulimit -u` from 5 to 12 processes above what that user already has, drawn anew
+for each run: the program's own threads fit from 5 up, the GL driver's come on top, so threads
+are refused at different points); --lp-threads unset|0|both (LP_NUM_THREADS, default both).
 Each run has an X server of its own and core dumps on. The programs run from copies in a
 folder of the stress run's own (they make their own folder current, where a core lands); a core
 is moved to the run's folder, which is kept and named in the report with the run's error
@@ -20,6 +21,7 @@ AddressSanitizer and the ThreadSanitizer builds (about a thousand runs each way)
 import argparse
 import os
 import pwd
+import random
 import resource
 import shutil
 import signal
@@ -35,7 +37,8 @@ from own_display import OwnDisplay  # noqa: E402
 
 HANG_LIMIT_S = 15
 STAGE_LIMIT_S = 30
-PROCESS_HEADROOM = 12  # processes nobody may start above those it has: the program needs 6 or so
+# Processes nobody may start above those it has: the program's own threads are five.
+PROCESS_HEADROOM = range(5, 13)
 FAULT_SIGNALS = {signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGILL, signal.SIGFPE,
                  signal.SIGTRAP, signal.SIGSYS}
 REPORT_MARKS = ("Sanitizer", "runtime error:", " on thread ", "invariant broken",
@@ -43,6 +46,7 @@ REPORT_MARKS = ("Sanitizer", "runtime error:", " on thread ", "invariant broken"
 DEMO_TITLE = "Pourcentage demo"
 ERROR_CAPTION = "Unhandled Error #51 - "
 LOST_DISPLAY_LINE = "lost the connection to the X display"
+REFUSED = "refused"  # a run that ended with one line: a thread or memory refused
 
 
 class Run:
@@ -171,14 +175,24 @@ def all_cases():
     return cases
 
 
+def tasks_of(uid):
+    """The user's threads, as the process limit counts them."""
+    count = 0
+    for name in os.listdir("/proc"):
+        try:
+            if name.isdigit() and os.stat(f"/proc/{name}").st_uid == uid:
+                count += len(os.listdir(f"/proc/{name}/task"))
+        except FileNotFoundError:  # the process ended meanwhile
+            pass
+    return count
+
+
 def nobody_with_limit():
     user = pwd.getpwnam("nobody")
-    own = sum(1 for name in os.listdir("/proc") if name.isdigit()
-              and os.stat(f"/proc/{name}").st_uid == user.pw_uid)
-    return user, own + PROCESS_HEADROOM
+    return user, tasks_of(user.pw_uid) + random.choice(PROCESS_HEADROOM)
 
 
-def staged_programs(as_user):
+def staged_programs():
     """A folder holding copies of the programs (and the dialog program beside them), writable
     by whoever runs them so that a core can be written there."""
     stage = tempfile.mkdtemp(prefix="exit-stress-programs-")
@@ -190,7 +204,15 @@ def staged_programs(as_user):
     return stage
 
 
-def one_run(stage, kind, play, environment, font, as_user):
+def is_refusal(status, stderr):
+    """The program's end when the system refused it a thread or memory: status 1, one line."""
+    lines = stderr.splitlines()
+    return status == 1 and len(lines) >= 1 and lines[-1].startswith("cannot ") and not any(
+        mark in stderr for mark in REPORT_MARKS)
+
+
+def one_run(stage, kind, play, environment, font, process_limit):
+    as_user = nobody_with_limit() if process_limit else None
     folder = tempfile.mkdtemp(prefix="exit-stress-")
     if as_user is not None:
         os.chown(folder, as_user[0].pw_uid, as_user[0].pw_gid)
@@ -209,22 +231,41 @@ def one_run(stage, kind, play, environment, font, as_user):
         stderr = run.stderr_text()
     except AssertionError as failure:  # a stage that never showed
         status, expected, stderr = "stalled", 0, str(failure)
-        if run is not None:
+        if run is not None and run.process.poll() is not None:
+            # Ended before the stage: a clean end only when a resource was refused.
+            status, stderr = run.process.returncode, run.stderr_text()
+            expected = REFUSED if is_refusal(status, stderr) else 0
+        elif run is not None:
             save_stacks(run.process.pid, folder)
             run.process.kill()
             run.process.wait()
+            stderr += "\n" + run.stderr_text()
+    except (OSError, subprocess.SubprocessError) as failure:  # the harness's own tools failed
+        status, expected, stderr = "harness", 0, repr(failure)
+        if run is not None and run.process.poll() is None:
+            save_stacks(run.process.pid, folder)
+            run.process.kill()
+            run.process.wait()
+        if run is not None:
             stderr += "\n" + run.stderr_text()
     finally:
         display.stop()
     if os.path.exists(os.path.join(stage, "core")):
         shutil.move(os.path.join(stage, "core"), os.path.join(folder, "core"))
     cores = [name for name in os.listdir(folder) if name.startswith("core")]
+    # A thread refused later on (the key watcher's, a dialog's) ends as cleanly.
+    if isinstance(status, int) and status != expected and is_refusal(status, stderr):
+        expected = REFUSED
+    if expected == REFUSED:
+        shutil.rmtree(folder, ignore_errors=True)
+        return REFUSED
     fault = (status is None or status == "stalled" or status != expected or cores
              or any(mark in stderr for mark in REPORT_MARKS)
+             or (expected == 1 and stderr.count(LOST_DISPLAY_LINE) != 1)
              or (isinstance(status, int) and status < 0 and -status in FAULT_SIGNALS))
     if fault:
         return {"status": status, "expected": expected, "cores": cores, "folder": folder,
-                "stderr": stderr[-2000:]}
+                "process limit": as_user and as_user[1], "stderr": stderr[-2000:]}
     shutil.rmtree(folder, ignore_errors=True)
     return None
 
@@ -247,10 +288,10 @@ def main():
     busy = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL) for _ in range(2)] \
         if options.load else []
     font = x11.load_font(os.environ["DUMP_FONT"])
-    as_user = nobody_with_limit() if options.process_limit else None
-    stage = staged_programs(as_user)
+    stage = staged_programs()
     counts = {}
     faults = []
+    refused = 0
     try:
         for _ in range(options.runs):
             for lp_threads in settings:
@@ -260,7 +301,11 @@ def main():
                     environment["LP_NUM_THREADS"] = lp_threads
                 for name, (kind, play) in cases.items():
                     label = f"{name} LP_NUM_THREADS={lp_threads or 'unset'}"
-                    fault = one_run(stage, kind, play, environment, font, as_user)
+                    fault = one_run(stage, kind, play, environment, font,
+                                    options.process_limit)
+                    if fault == REFUSED:
+                        refused += 1
+                        fault = None
                     runs, bad = counts.get(label, (0, 0))
                     counts[label] = (runs + 1, bad + (fault is not None))
                     if fault is not None:
@@ -275,9 +320,10 @@ def main():
     total_bad = sum(bad for _, bad in counts.values())
     for label, (runs, bad) in sorted(counts.items()):
         print(f"{label:60} runs {runs:4}  faults {bad}")
-    print(f"total: {total_runs} runs, {total_bad} faults"
+    print(f"total: {total_runs} runs, {total_bad} faults, {refused} ended with a resource "
+          "refused"
           f" (load: {'yes' if options.load else 'no'},"
-          f" process limit: {as_user[1] if as_user else 'none'})")
+          f" process limit: {'yes' if options.process_limit else 'no'})")
     return 1 if total_bad else 0
 
 

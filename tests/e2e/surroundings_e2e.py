@@ -4,7 +4,6 @@ Every case runs on an X server of its own.
     POURCENTAGE=build/pourcentage DUMP_FONT=build/dump_font8x16 python3 surroundings_e2e.py"""
 
 import os
-import pwd
 import resource
 import signal
 import subprocess
@@ -114,21 +113,18 @@ class BrokenStreams(SurroundingsCase):
             self.run_calculation_and_quit(x11.find_window(TITLE), process)
 
 
-def limited_as_nobody(process_limit):
-    """A child set-up that runs the program as the user nobody with that process limit."""
-    user = pwd.getpwnam("nobody")
+# A user id of the case's own, which no other process has: its process limit counts only the
+# program's own threads.
+LONE_USER_ID = 61000 + os.getpid() % 4000
 
+
+def limited_as_lone_user(process_limit):
+    """A child set-up that runs the program as that user with that process limit."""
     def prepare():
         resource.setrlimit(resource.RLIMIT_NPROC, (process_limit, process_limit))
-        os.setgid(user.pw_gid)
-        os.setuid(user.pw_uid)
+        os.setgid(LONE_USER_ID)
+        os.setuid(LONE_USER_ID)
     return prepare
-
-
-def processes_of(user_name):
-    uid = pwd.getpwnam(user_name).pw_uid
-    return sum(1 for name in os.listdir("/proc")
-               if name.isdigit() and os.stat(f"/proc/{name}").st_uid == uid)
 
 
 class RefusedResources(SurroundingsCase):
@@ -145,10 +141,9 @@ class RefusedResources(SurroundingsCase):
     def test_a_thread_the_process_limit_refuses_ends_with_a_line_naming_it(self):
         # Room for the process itself and no thread: the module thread, the first one
         # started, is refused.
-        limit = processes_of("nobody") + 1
         result = subprocess.run([os.environ["POURCENTAGE"]], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, timeout=EXIT_LIMIT_S,
-                                preexec_fn=limited_as_nobody(limit))
+                                preexec_fn=limited_as_lone_user(1))
         self.assert_ends_with_one_line(
             result, "cannot start the module thread: Resource temporarily unavailable",
             "(the process limit may be too low)")
