@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -21,6 +22,9 @@ from own_display import OwnDisplay  # noqa: E402
 
 START_ERROR_CAPTION = "Unhandled Error #51 - "
 EXIT_LIMIT_S = 15
+WINDOW_LIMIT_S = 20
+# Room for the program's own five threads and a few of the GL driver's.
+TIGHT_PROCESS_LIMIT = 8
 SANITIZER_MARKS = ("Sanitizer", "runtime error:")
 # Started from a working folder deleted just before: the first statement reports error 51 in
 # a box (it writes the box's text on standard error first). "$1" is the folder, "$0" the
@@ -182,6 +186,62 @@ class RefusedResources(SurroundingsCase):
         self.assertEqual(error_output(result),
                          f'cannot open the X display "{own.name}": '
                          "Invalid MIT-MAGIC-COOKIE-1 key\n")
+
+
+class EndsUnderLimits(SurroundingsCase):
+    """The exit stress's short form (bench/exit_stress.py runs it at length): the program
+    ended every usual way with few processes left and the GL driver's own threads on."""
+
+    def window_or_end(self, process):
+        """The program window once it shows, or None when the program ended first."""
+        deadline = time.monotonic() + WINDOW_LIMIT_S
+        while time.monotonic() < deadline and process.poll() is None:
+            try:
+                return x11.find_window(TITLE, 0.5)
+            except AssertionError:
+                continue
+        return None if process.poll() is not None else x11.find_window(TITLE, 0.5)
+
+    def calculate_and_end(self, window, keys):
+        """A whole calculation, then the keys that end the program (None: the close button)."""
+        x11.move_onto_screen(window)
+        x11.type_keys(window, *keys_of("4"), "Return", *keys_of("25"), "Return")
+        x11.read_screen_until(window, self.font, lambda lines: "euros" in lines[13])
+        if keys is None:
+            x11.send_close_request(window)
+        else:
+            x11.type_keys(window, *keys)
+
+    def test_every_end_with_few_processes_left_is_an_orderly_one(self):
+        environment = {key: value for key, value in os.environ.items()
+                       if key != "LP_NUM_THREADS"}
+        for keys in (["q"], ["Escape"], ["ctrl+Pause"], None):
+            with self.subTest(keys=keys):
+                errors = tempfile.TemporaryFile()
+                self.addCleanup(errors.close)
+                process = subprocess.Popen(
+                    [os.environ["POURCENTAGE"]], stdout=subprocess.DEVNULL, stderr=errors,
+                    env=environment, preexec_fn=limited_as_lone_user(TIGHT_PROCESS_LIMIT))
+                self.addCleanup(wait, process)
+                self.addCleanup(process.kill)
+                window = self.window_or_end(process)
+                try:
+                    if window is not None:
+                        self.calculate_and_end(window, keys)
+                except (AssertionError, subprocess.CalledProcessError):
+                    # The window went away under the typing: only a refused thread may do so.
+                    if process.poll() != 1:
+                        raise
+                status = wait(process)
+                errors.seek(0)
+                text = errors.read().decode(errors="replace")
+                # A thread refused on the way ends with status 1 and its one line.
+                if status == 1:
+                    self.assertRegex(text, r"(^|\n)cannot [^\n]+\(the process limit may "
+                                           r"be too low\)\n$")
+                else:
+                    self.assertEqual(status, 0, text)
+                self.assertNotIn(" on thread ", text)
 
 
 class CrashLine(SurroundingsCase):
