@@ -242,11 +242,14 @@ def one_run(stage, kind, play, environment, font, process_limit):
             stderr += "\n" + run.stderr_text()
     except (OSError, subprocess.SubprocessError) as failure:  # the harness's own tools failed
         status, expected, stderr = "harness", 0, repr(failure)
-        if run is not None and run.process.poll() is None:
+        if run is not None and run.process.poll() is not None:
+            # The window went away under the harness: fine when a resource was refused.
+            status, stderr = run.process.returncode, stderr + "\n" + run.stderr_text()
+            expected = REFUSED if is_refusal(status, run.stderr_text()) else 0
+        elif run is not None and run.process.poll() is None:
             save_stacks(run.process.pid, folder)
             run.process.kill()
             run.process.wait()
-        if run is not None:
             stderr += "\n" + run.stderr_text()
     finally:
         display.stop()

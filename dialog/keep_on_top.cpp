@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -111,5 +112,10 @@ void watch(std::string caption) {
 } // namespace
 
 void keep_window_on_top_once_shown(const char* caption) {
-    std::thread(watch, std::string(caption)).detach();
+    // A thread the system refuses (few processes left) costs only the keeping on top: the box
+    // still shows and answers.
+    try {
+        std::thread(watch, std::string(caption)).detach();
+    } catch (const std::system_error&) {
+    }
 }
