@@ -8,14 +8,15 @@
 #include "debugger/rate_limit.h"
 #include "debugger/tcp_connection.h"
 #include "platform/clock.h"
+#include "platform/standard_streams.h"
 #include "platform/x11_window.h"
 #include "runtime/core/control.h"
 #include "runtime/core/log.h"
 #include "runtime/core/process_arguments.h"
 #include "runtime/input/key_reading.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -127,7 +128,8 @@ enum class HandshakeEnd { leave_hook, handle_line };
 
 // Why a handshake ended without "run" or "break", when the program must say so.
 void say_running_without_debugger(const char* reason) {
-    std::fprintf(stderr, "the debugger %s; running without the debugger\n", reason);
+    platform::write_to_standard_error(std::string("the debugger ") + reason +
+                                      "; running without the debugger\n");
 }
 
 // One message of the handshake: what ends it ("run", "break", a refusal, a bad list), or nothing
@@ -259,8 +261,8 @@ void process_client(VariableTable global_var_table, VariableTable local_var_tabl
 void install_debugger_client() {
     const char* port = std::getenv("VELKDEBUGPORT");
     if (port != nullptr && port[0] != '\0' && debugger_port() == nullptr)
-        std::fprintf(stderr,
-                     "VELKDEBUGPORT=%s is not a port number; running without the debugger\n", port);
+        platform::write_to_standard_error(std::string("VELKDEBUGPORT=") + port +
+                                          " is not a port number; running without the debugger\n");
     if (debugger_port() != nullptr) debug_cells.client.store(process_client);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -78,4 +79,11 @@ xcb_window_t wait_for_window_titled(xcb_connection_t* connection, const std::str
         std::this_thread::sleep_for(look_period);
     } while (std::chrono::steady_clock::now() < give_up);
     return XCB_WINDOW_NONE;
+}
+
+void watch_box_in_background(void (*watch)(std::string caption), const char* caption) {
+    try {
+        std::thread(watch, std::string(caption)).detach();
+    } catch (const std::system_error&) {
+    }
 }

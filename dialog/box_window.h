@@ -12,3 +12,7 @@ xcb_atom_t intern_atom(xcb_connection_t* connection, const char* name);
 // the window, or XCB_WINDOW_NONE when none appeared.
 xcb_window_t wait_for_window_titled(xcb_connection_t* connection, const std::string& caption,
                                     std::chrono::milliseconds patience);
+
+// Runs `watch(caption)` on a thread of its own, left to end by itself. A thread the system
+// refuses (few processes left) costs only what the watcher adds: the box still shows and answers.
+void watch_box_in_background(void (*watch)(std::string caption), const char* caption);

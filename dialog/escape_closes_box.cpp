@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -70,5 +69,5 @@ void watch(std::string caption) {
 } // namespace
 
 void close_box_on_escape(const char* caption) {
-    std::thread(watch, std::string(caption)).detach();
+    watch_box_in_background(watch, caption);
 }

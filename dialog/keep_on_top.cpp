@@ -3,7 +3,8 @@
 
 #include "dialog/box_window.h"
 
-#include <thread>
+#include <chrono>
+#include <string>
 
 namespace {
 
@@ -44,5 +45,5 @@ void watch(std::string caption) {
 } // namespace
 
 void keep_window_on_top_once_shown(const char* caption) {
-    std::thread(watch, std::string(caption)).detach();
+    watch_box_in_background(watch, caption);
 }

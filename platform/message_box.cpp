@@ -2,9 +2,10 @@
 #include "platform/message_box.h"
 
 #include "platform/dialog_process.h"
+#include "platform/standard_streams.h"
 
 #include <atomic>
-#include <cstdio>
+#include <string>
 
 namespace platform {
 namespace {
@@ -37,8 +38,8 @@ bool message_box_shown() {
 MessageBoxAnswer show_message_box_in_dialog_process(const MessageBoxRequest& request) {
     // Whoever runs the program from a terminal, or reads its log, sees every message, even
     // when no box can reach the screen.
-    std::fprintf(stderr, "%s\n%s\n", request.caption, request.text);
-    std::fflush(stderr);
+    // A stream nobody reads any more (its pipe closed) does not keep the box from showing.
+    write_to_standard_error(std::string(request.caption) + "\n" + request.text + "\n");
     const std::optional<int> status = run_dialog_process(request);
     if (!status) return MessageBoxAnswer::failed;
     switch (*status) {

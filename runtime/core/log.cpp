@@ -1,11 +1,11 @@
 // The log's level filter, its line format and the sink the lines go to.
 #include "runtime/core/log.h"
 
+#include "platform/standard_streams.h"
 #include "platform/thread_name.h"
 
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -24,9 +24,10 @@ std::string_view name_of(LogLevel level) {
     return "?";
 }
 
-// One write per line, so that lines from different threads do not mix.
+// One write per line, so that lines from different threads do not mix. A line the stream
+// refuses (its reader gone) is dropped: the log has nowhere else to go.
 void write_to_standard_error(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    platform::write_to_standard_error(line);
 }
 
 // How many levels are shown, from the most serious: 0 is quiet. Set at start-up, read by any

@@ -2,8 +2,11 @@
 #include "runtime/core/startup.h"
 
 #include "platform/clock.h"
+#include "platform/crash_report.h"
+#include "platform/standard_streams.h"
 #include "platform/thread_name.h"
 #include "platform/x11_connection_loss.h"
+#include "platform/x_display_check.h"
 #include "runtime/core/command_line.h"
 #include "runtime/core/control.h"
 #include "runtime/core/device_table.h"
@@ -11,6 +14,7 @@
 #include "runtime/core/icon_images.h"
 #include "runtime/core/log.h"
 #include "runtime/core/module_thread.h"
+#include "runtime/core/refused_resource.h"
 #include "runtime/core/runtime_tables.h"
 #include "runtime/core/start_directory.h"
 #include "runtime/core/static_pool.h"
@@ -34,13 +38,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
 
 constexpr int64_t window_wait_poll_ms = 100;
-// The exit status when --help's or --version's text cannot be written.
-constexpr int write_error_status = 1;
+constexpr int output_failure_status = 1;
 
 // Set on the first thread before start-up and read only by it.
 void (*debugger_starter)() = nullptr;
@@ -51,13 +56,20 @@ void run_module(void (*module_body)()) {
     park_module_thread();
 }
 
-// No thread is ever joined: the display thread ends the process.
+// No thread is ever joined: the display thread ends the process. A thread the system refuses
+// (a process limit reached, no memory for its stack) ends the program with a line saying so.
 template <typename Body>
 void start_named_thread(const char* name, Body body) {
-    std::thread([name, body] {
-        platform::name_this_thread(name);
-        body();
-    }).detach();
+    try {
+        std::thread([name, body] {
+            platform::name_this_thread(name);
+            body();
+        }).detach();
+    } catch (const std::system_error& refused) {
+        char what[64];
+        std::snprintf(what, sizeof what, "start the %s thread", name);
+        end_for_refused_resource(what, refused.code().value());
+    }
 }
 
 void start_threads(void (*module_body)()) {
@@ -73,6 +85,17 @@ std::optional<LogLevel> chosen_log_level(const ProgramOptions& options) {
     return log_level_from_verbose(std::getenv("VERBOSE"));
 }
 
+// A window program that cannot reach its X display (a refused authority cookie, no server
+// there) ends before anything else, with one line of its own instead of the library's.
+void end_if_the_display_refuses() {
+    if (terminal_mode()) return;
+    const std::optional<std::string> refusal = platform::x_display_refusal();
+    if (!refusal) return;
+    const std::string name = platform::x_display_name();
+    end_for_refused_resource(
+        name.empty() ? "open the X display" : "open the X display \"" + name + "\"", *refusal, 0);
+}
+
 void wait_until_window_may_open() {
     if (runtime_control.window_hidden.load() == 0) runtime_control.window_may_open.store(1);
     while (runtime_control.window_may_open.load() == 0)
@@ -85,6 +108,10 @@ void wait_until_window_may_open() {
 // is read before the executable's directory replaces it, the time base is taken after the
 // slower steps, and every table the threads read is filled before the first thread starts.
 int process_main(int argc, char** argv, void (*module_body)()) {
+    platform::protect_standard_streams();
+    platform::install_crash_report();
+    end_for_refused_resource_when_unhandled();
+    end_if_the_display_refuses();
     platform::end_process_when_x_connection_is_lost();
     reset_frame_slots();
     create_runtime_tables();
@@ -121,27 +148,27 @@ void set_debugger_starter(void (*start_debugger)()) {
 }
 
 int program_main(int argc, char** argv, const ProgramDescription& program, void (*module_body)()) {
+    platform::protect_standard_streams();
     // Kept for the life of the process: the runtime holds on to the argument vector.
     static ProgramOptions options;
     options = take_program_options(argc, argv, program);
     if (options.exit_status) {
-        // Output that cannot be written (a full disk, a closed pipe) is a failure to report,
-        // not a success: the caller of --help or --version would read nothing.
-        const bool written = std::fputs(options.output.c_str(), stdout) >= 0 &&
-                             std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-        if (!written) {
-            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program.name,
-                         std::strerror(errno));
-            return write_error_status;
+        // The usage or version that could not be written is a failure, as a full disk is.
+        if (!platform::write_to_standard_output(options.output)) {
+            platform::write_to_standard_error(
+                std::string(program.name) +
+                ": cannot write to standard output: " + std::strerror(errno) + "\n");
+            return output_failure_status;
         }
-        std::fputs(options.error.c_str(), stderr);
+        platform::write_to_standard_error(options.error);
         return *options.exit_status;
     }
     set_log_level(chosen_log_level(options));
     if (options.terminal) {
         if (!standard_streams_are_a_terminal()) {
-            std::fprintf(stderr, "%s: --terminal needs a terminal on standard input and output\n",
-                         program.name);
+            platform::write_to_standard_error(
+                std::string(program.name) +
+                ": --terminal needs a terminal on standard input and output\n");
             return bad_option_status;
         }
         enter_terminal_mode();

@@ -5,11 +5,14 @@
 #include "platform/invariant_check.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/refused_resource.h"
 #include "runtime/display/detail/frame_builder_parts.h"
 #include "runtime/display/font_tables.h"
 #include "runtime/screen/pages.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace frame_builder_parts {
 
@@ -30,7 +33,8 @@ void fit_slot(FrameSlot& slot, int32_t width, int32_t height) {
     const int64_t byte_count = colour_count * 4;
     if (slot.capacity < byte_count) {
         delete[] slot.pixels;
-        slot.pixels = new uint32_t[colour_count];
+        slot.pixels = new (std::nothrow) uint32_t[colour_count];
+        if (slot.pixels == nullptr) end_for_refused_resource("allocate the frame buffers", ENOMEM);
         slot.capacity = static_cast<int32_t>(byte_count);
     }
     slot.width = width;

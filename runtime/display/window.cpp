@@ -18,6 +18,7 @@
 #include "runtime/display/window_mouse.h"
 #include "runtime/display/window_scale.h"
 #include "runtime/display/window_state.h"
+#include "runtime/display/window_system_errors.h"
 #include "runtime/input/bios_keyboard_buffer.h"
 #include "runtime/input/lock_keys.h"
 
@@ -149,6 +150,8 @@ int wait_before_drawing_ms() {
 
 void run_window(int argc, char** argv) {
     platform::route_x_errors(log_x_error);
+    take_window_system_errors();
+    set_window_system_step("open the X display");
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
     settle_window_scale();
@@ -157,7 +160,9 @@ void run_window(int argc, char** argv) {
     if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) end_process(1);
     glutInitDisplayMode(window_display_mode);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    set_window_system_step("create the window and its OpenGL context");
     glutCreateWindow(initial_window_title().c_str());
+    set_window_system_step("draw in the window");
     platform::remember_program_window();
     platform::set_program_window_class(argc > 0 ? argv[0] : nullptr);
     platform::watch_program_window();

@@ -1,0 +1,19 @@
+// Whether the X display can be opened, asked once before anything else opens it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Opens and closes a connection to the display DISPLAY names. Nothing when it opened; else why
+// not, in one line: the X server's own reason (a refused authority cookie), which the
+// connection library would otherwise print on standard error by itself, or what Xlib could not
+// do. Call on the first thread before any other thread starts: standard error points elsewhere
+// for the moment the connection is tried.
+std::optional<std::string> x_display_refusal();
+
+// The display's name as DISPLAY gives it ("" when unset).
+std::string x_display_name();
+
+} // namespace platform
