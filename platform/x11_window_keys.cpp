@@ -11,8 +11,15 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -57,6 +64,14 @@ struct KeyWatch {
     // Keyboard-state queries from the window thread use a connection of their own.
     std::mutex state_display_lock;
     Display* state_display = nullptr;
+    // The watcher leaves Xlib for good when a byte arrives on stop_pipe[0], and says so through
+    // watcher_running: the process may then run its exit-time finalizers, Xlib's extensions'
+    // among them, with no thread inside the library. Written by: the watcher (watcher_running
+    // false) and the thread that starts or stops it.
+    int stop_pipe[2] = {-1, -1};
+    std::mutex watcher_lock;
+    std::condition_variable watcher_stopped;
+    bool watcher_running = false;
 };
 KeyWatch key_watch;
 
@@ -97,10 +112,29 @@ bool program_window_has_focus(Display* display) {
     return program && focus == static_cast<Window>(*program);
 }
 
+// Waits for the next event on the connection, or for the stop: false once asked to stop.
+bool wait_for_event_or_stop(Display* display) {
+    while (XPending(display) == 0) {
+        pollfd waits[2] = {{ConnectionNumber(display), POLLIN, 0},
+                           {key_watch.stop_pipe[0], POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0 && errno != EINTR) return false;
+        if (waits[1].revents != 0) return false;
+    }
+    return true;
+}
+
+void note_watcher_stopped() {
+    {
+        std::lock_guard lock(key_watch.watcher_lock);
+        key_watch.watcher_running = false;
+    }
+    key_watch.watcher_stopped.notify_all();
+}
+
 void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
     bool ctrl_held[2] = {false, false};
     bool break_down = false;
-    for (;;) {
+    while (wait_for_event_or_stop(display)) {
         XEvent event;
         XNextEvent(display, &event);
         if (handle_drop_event(display, event)) continue;
@@ -138,6 +172,13 @@ void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
             queue_event({WatchedKey::pause, down});
         }
     }
+    note_watcher_stopped();
+}
+
+void start_watcher(Display* display, int xinput_opcode, WatchedKeycodes keys) {
+    if (pipe2(key_watch.stop_pipe, O_CLOEXEC) != 0) key_watch.stop_pipe[0] = -1;
+    key_watch.watcher_running = true;
+    std::thread(watch, display, xinput_opcode, keys).detach();
 }
 
 bool keycode_down(const char (&keymap)[32], KeyCode keycode) {
@@ -170,7 +211,7 @@ bool start_watching_window_keys() {
     if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error) ||
         XIQueryVersion(display, &major, &minor) != Success) {
         if (receives_drops) {
-            std::thread(watch, display, -1, WatchedKeycodes{}).detach();
+            start_watcher(display, -1, WatchedKeycodes{});
         } else {
             XCloseDisplay(display);
         }
@@ -189,8 +230,18 @@ bool start_watching_window_keys() {
         XKeysymToKeycode(display, XK_Control_L),
         XKeysymToKeycode(display, XK_Control_R),
     };
-    std::thread(watch, display, opcode, keys).detach();
+    start_watcher(display, opcode, keys);
     return true;
+}
+
+void stop_watching_window_keys() {
+    // A watcher stuck in a dead connection must not hold the exit up for long.
+    constexpr auto patience = std::chrono::milliseconds(250);
+    std::unique_lock lock(key_watch.watcher_lock);
+    if (!key_watch.watcher_running || key_watch.stop_pipe[1] < 0) return;
+    const char stop = 1;
+    if (write(key_watch.stop_pipe[1], &stop, 1) != 1) return;
+    key_watch.watcher_stopped.wait_for(lock, patience, [] { return !key_watch.watcher_running; });
 }
 
 std::optional<WatchedKeyEvent> take_watched_key_event() {

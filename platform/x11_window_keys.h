@@ -32,6 +32,11 @@ struct RawInputEvent {
 // remember_program_window.
 bool start_watching_window_keys();
 
+// Has the watcher thread leave Xlib for good, waiting a quarter of a second at most: called by
+// the thread that ends the process, before the exit-time finalizers tear down Xlib's extension
+// state under a thread still reading events (seen as a crash at exit after Ctrl+Break).
+void stop_watching_window_keys();
+
 // Whether Enter (the main or the keypad one) is down right now: with Ctrl, X reports Enter as
 // character 13 like Ctrl+M, and only the keyboard's state tells them apart.
 bool enter_key_held();

@@ -3,6 +3,7 @@
 #include "runtime/core/process_exit.h"
 
 #include "platform/x11_window.h"
+#include "platform/x11_window_keys.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,7 +45,10 @@ std::optional<int> requested_exit_status() {
 
 void end_process(int status) {
     if (exit_hand_over.window_thread_known.load(std::memory_order_acquire)) {
-        if (std::this_thread::get_id() == exit_hand_over.window_thread_id) std::exit(status);
+        if (std::this_thread::get_id() == exit_hand_over.window_thread_id) {
+            platform::stop_watching_window_keys();
+            std::exit(status);
+        }
         int expected = no_exit_requested;
         exit_hand_over.status_request.compare_exchange_strong(expected, status);
         platform::wake_window_thread(); // which sleeps until woken
