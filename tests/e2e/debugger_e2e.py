@@ -300,9 +300,9 @@ class CalculatorUnderDebugger(unittest.TestCase):
         self.assertIsNotNone(detached, output)
         self.addCleanup(end_process, int(detached.group(1)), self.program)
         self.assert_in_output_order(output, [
-            "breakpoint at line 10: 320: LOCATE 14, 30", "amount = 100", "amount = 250",
+            "breakpoint 1 at line 10 (320): LOCATE 14, 30", "amount = 100", "amount = 250",
             "  10 320: LOCATE 14, 30", "stopped at line 1", "call stack: (main module)",
-            "key_text = ''"])
+            'key_text = ""'])
         # "free" leaves the program running without the debugger: it still reacts to keys.
         lines = self.read_screen(lambda lines: "euros" in result_text(lines))
         self.assertEqual(result_text(lines), "vous avez gagner :   275  euros")

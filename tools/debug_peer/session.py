@@ -35,6 +35,11 @@ class Session:
         self.messages = []
         self.connected = False
         self.stopped = False  # set by the stop messages
+        # The line of the question the program waits in ("enter input" until "leave input"),
+        # and the line whose error box holds it ("error" until the program is heard from
+        # again); None when not.
+        self.input_line = None
+        self.error_line = None
         self.breakpoints = set(breakpoints)
         self.skip_lines = set(skip_lines)
         self._on_message = on_message
@@ -91,6 +96,9 @@ class Session:
                 continue
             if address == LOOPBACK:
                 connection.settimeout(None)
+                # Each command goes out at once: with Nagle's algorithm a second small frame
+                # waits for the program's acknowledgement of the first, which loopback delays.
+                connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
                 return connection
             connection.close()
         raise SessionError(f"the program did not connect within {ACCEPT_TIMEOUT_S:.0f} s")
@@ -126,6 +134,7 @@ class Session:
         with self._changed:
             self.connected = False
             self.stopped = False
+            self.input_line = self.error_line = None
             self.messages += ending
             self._changed.notify_all()
 
@@ -137,6 +146,16 @@ class Session:
         with self._changed:
             if message.command in STOP_COMMANDS:
                 self.stopped = True
+            if message.command in STOP_COMMANDS + ("enter input", "leave input", "quit"):
+                self.error_line = None
+            if message.command in STOP_COMMANDS + ("leave input", "quit"):
+                self.input_line = None
+            if message.command in ("enter input", "error") and len(message.value) == 4:
+                line = protocol.parse_int32(message.value)
+                if message.command == "enter input":
+                    self.input_line = line
+                else:
+                    self.error_line = line
             self.messages.append(message)
             self._changed.notify_all()
 
@@ -149,17 +168,19 @@ class Session:
 
     def wait_for(self, commands, timeout_s=20.0, after=0, required=True):
         """The first message at or after position `after` whose command is one of `commands`
-        (a string or a tuple). None when it does not come in time and not required."""
+        (a string or a tuple). None when it does not come in time (a timeout of None waits as
+        long as the program is connected) and not required."""
         if isinstance(commands, str):
             commands = (commands,)
-        deadline = time.monotonic() + timeout_s
+        deadline = None if timeout_s is None else time.monotonic() + timeout_s
         with self._changed:
             while True:
                 for message in self.messages[after:]:
                     if message.command in commands:
                         return message
-                remaining = deadline - time.monotonic()
-                if remaining <= 0 or (not self.connected and self._reader is not None):
+                remaining = None if deadline is None else deadline - time.monotonic()
+                if (remaining is not None and remaining <= 0) or (
+                        not self.connected and self._reader is not None):
                     break
                 self._changed.wait(remaining)
         if required:
