@@ -9,5 +9,8 @@ if [[ -z ${DISPLAY:-} ]]; then
     exit 1
 fi
 
+# A first build takes minutes; say so before it starts rather than sit silent.
+echo "debug.sh: building the calculator (scripts/build_app.sh); the debugger starts once it is built"
 scripts/build_app.sh
+echo "debug.sh: built; starting the calculator under the debugger"
 exec python3 tools/debugger_frontend.py --program build/app/pourcentage "$@"

@@ -19,7 +19,7 @@ from debug_peer.expression import ExpressionError, evaluate, format_result, name
 from debug_peer.lines import parse_statement_line, where  # noqa: E402
 from debug_peer.messages import INPUT_WAIT, STOPS_AFTER_ANSWER  # noqa: E402
 from debug_peer.session import Session, SessionError  # noqa: E402
-from debug_peer.user_values import parse_watch, text_for  # noqa: E402
+from debug_peer.user_values import describe_watch, parse_watch, text_for  # noqa: E402
 from debug_peer.source_file import SOURCE_NAME, write_source  # noqa: E402
 from debugger_frontend import default_program  # noqa: E402
 
@@ -375,9 +375,9 @@ class Adapter:
             hit = protocol.parse_watchpoint(value)
             self.line = hit.line
             variable = self.program_data.variables_by_tag.get(hit.tag)
-            name = variable.name if variable else f"tag {hit.tag}"
-            self.report_stop("data breakpoint", f"{name} {hit.condition.decode('latin-1')}",
-                             hit=hit.tag)
+            condition = hit.condition.decode("latin-1")
+            self.report_stop("data breakpoint", describe_watch(variable, condition) if variable
+                             else f"tag {hit.tag} {condition}", hit=hit.tag)
         elif command == "error":
             self.line = protocol.parse_int32(value)
             self.output(f"run-time error raised by line {self.line}\n", "console")

@@ -188,6 +188,61 @@ const cases = {
         assert.ok(Number(column) >= 40, `column is ${column}`);
         assert.strictEqual(await disconnect(client), 0);
     },
+
+    async evaluate_expressions_in_watch_hover_and_repl_contexts(client) {
+        await launch(client, {}, async () => {
+            await client.setBreakpointsRequest({ source: { path: 'calculator.pourcentage' },
+                                                 breakpoints: [{ line: 10 }] });
+        });
+        const window = windowCli('find', TITLE_PREFIX);
+        const stop = await stopAfter(client, () => typeAnswers(window));
+        assert.deepStrictEqual([stop.reason, stop.line], ['breakpoint', 10]);
+        const evaluate = (expression, context) => client.evaluateRequest({ expression, context,
+                                                                          frameId: 1 });
+        const cases = [['amount * 2', 'watch', '200', 'SINGLE'],
+                       ['amount', 'hover', '100', 'SINGLE'],
+                       ['amount + amount * percentage / 100', 'watch', '110', 'SINGLE'],
+                       ['key_text = ""', 'repl', 'true', 'comparison'],
+                       ['(1 + 2) * 3', 'repl', '9', 'SINGLE']];
+        for (const [expression, context, result, type] of cases) {
+            const reply = await evaluate(expression, context);
+            assert.deepStrictEqual([expression, reply.body.result, reply.body.type],
+                                   [expression, result, type]);
+        }
+        await assertFails(evaluate('amount / (percentage - 10)', 'watch'), /division by zero/);
+        await assertFails(evaluate('key_text + 1', 'hover'), /not text and a number/);
+        await assertFails(evaluate('LOCATE', 'hover'), /unknown variable/);
+        // Texts as the user writes them: quotes are delimiters, \" a quote inside.
+        const set = await client.setVariableRequest(
+            { variablesReference: 1, name: 'key_text', value: '"a\\"b"' });
+        assert.strictEqual(set.body.value, '"a\\"b"');
+        assert.strictEqual((await evaluate('key_text', 'watch')).body.result, '"a\\"b"');
+        const watched = await client.setDataBreakpointsRequest({ breakpoints: [
+            { dataId: 'key_text', condition: '= r' }] });
+        assert.strictEqual(watched.body.breakpoints[0].verified, true);
+        await client.continueRequest(THREAD);
+        windowCli('read', window, String(RESULT_ROW), 'euros');
+        const hit = await stopAfter(client, () => windowCli('type', window, 'r'));
+        assert.deepStrictEqual([hit.reason, hit.line, hit.body.text],
+                               ['data breakpoint', 13, 'key_text = "r"']);
+        assert.strictEqual(await disconnect(client), 0);
+    },
+
+    async pause_while_waiting_for_input_answers_at_once_and_stops_after(client) {
+        // Every output event is seen (waitForEvent would miss one sent right after another).
+        const waiting = new Promise(resolve => client.on('output', event => {
+            if (/waiting for an answer at line 6/.test(event.body.output)) resolve(event);
+        }));
+        await launch(client, {});
+        await waiting;
+        await assertFails(client.pauseRequest(THREAD),
+                          /the program is waiting for an answer at line 6 \(300\); it stops before the next statement once the answer is given/);
+        const window = windowCli('find', TITLE_PREFIX);
+        windowCli('read', window, '10', '? ');
+        const stop = await stopAfter(client, () => windowCli('type', window, '1', '0', 'Return'));
+        assert.deepStrictEqual([stop.reason, stop.line], ['pause', 7]);
+        assert.strictEqual(await disconnect(client), 0);
+    },
 };
 
 async function main(name) {
