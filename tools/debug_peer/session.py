@@ -266,11 +266,11 @@ class Session:
 
     def end_program(self, close_timeout_s=CLOSE_TIMEOUT_S):
         """Ends the program as its window's close button does, so that it ends on its own
-        (also from a stop); with no window to close (the terminal mode) it asks with SIGTERM,
-        on which the program gives its terminal back before it ends; kills it only when that
-        fails. Its exit status."""
+        (also from a stop); with no window to close (the terminal mode), or while its error box
+        waits for an answer (the program takes no close request then), it asks with SIGTERM;
+        kills it only when that fails. Its exit status."""
         if self.process.poll() is None:
-            if not request_close(self.window):
+            if self.error_line is not None or not request_close(self.window):
                 self.process.terminate()
             try:
                 self.process.wait(timeout=close_timeout_s)
