@@ -94,7 +94,7 @@ def run_shell(shell, session):
             if session.stopped:
                 shell.write("\n(Ctrl+C again, or quit, ends the program)")
             else:
-                shell.write("\n" + shell.break_in() + " (Ctrl+C again ends it)")
+                shell.break_in(before="\n", after=" (Ctrl+C again ends it)")
 
 
 def main(argv=None):

@@ -110,17 +110,20 @@ class DebuggerShell(cmd.Cmd):
         if not self.session.stopped:
             raise SessionError(f"{what} needs the program stopped; {self._not_stopped_reason()}")
 
-    def break_in(self):
-        """Asks the running program to stop (break, Ctrl+C); the line that says what follows."""
+    def break_in(self, before="", after=""):
+        """Asks the running program to stop (break, Ctrl+C), after saying what follows: the
+        stop may come at once, and its line must come after this one."""
         session = self.session
-        session.send("break")
         if session.input_line is not None:
-            return (INPUT_WAIT.format(where=self.where(session.input_line)) + "; "
+            said = (INPUT_WAIT.format(where=self.where(session.input_line)) + "; "
                     + STOPS_AFTER_ANSWER)
-        if session.error_line is not None:
-            return ERROR_BOX.format(where=self.where(session.error_line)) + "; it stops before " \
-                "the next statement once the box is answered"
-        return "breaking in: the program stops before its next statement"
+        elif session.error_line is not None:
+            said = (ERROR_BOX.format(where=self.where(session.error_line))
+                    + "; it stops before the next statement once the box is answered")
+        else:
+            said = "breaking in: the program stops before its next statement"
+        self.write(before + said + after)
+        session.send("break")
 
     # --- Help -------------------------------------------------------------------------------
 
@@ -304,7 +307,7 @@ class DebuggerShell(cmd.Cmd):
         """break: stop the running program before its next statement."""
         if self.session.stopped:
             raise SessionError("the program is already stopped")
-        self.write(self.break_in())
+        self.break_in()
 
     def do_step(self, _argument):
         """step (or s): run one statement."""
