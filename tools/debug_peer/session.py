@@ -139,13 +139,9 @@ class Session:
             self._changed.notify_all()
 
     def _record(self, message):
-        # Shown before waiters see it, so that a command waiting for a reply returns (and the
-        # shell prompts again) only after the reply has been printed.
-        if self._on_message:
-            self._on_message(message)
+        # What the program is held by is known before the message is shown: whoever reacts to
+        # the shown message (an editor that pauses on seeing a question) finds it set.
         with self._changed:
-            if message.command in STOP_COMMANDS:
-                self.stopped = True
             if message.command in STOP_COMMANDS + ("enter input", "leave input", "quit"):
                 self.error_line = None
             if message.command in STOP_COMMANDS + ("leave input", "quit"):
@@ -156,6 +152,13 @@ class Session:
                     self.input_line = line
                 else:
                     self.error_line = line
+        # Shown before waiters see it, so that a command waiting for a reply returns (and the
+        # shell prompts again) only after the reply has been printed.
+        if self._on_message:
+            self._on_message(message)
+        with self._changed:
+            if message.command in STOP_COMMANDS:
+                self.stopped = True
             self.messages.append(message)
             self._changed.notify_all()
 
