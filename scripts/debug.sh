@@ -15,5 +15,7 @@ if ! command -v python3 >/dev/null; then
     exit 1
 fi
 
+# build_app.sh says when it builds and shows the build's progress; the front-end says when it
+# starts the calculator and gives its prompt once the calculator has connected.
 scripts/build_app.sh
 exec python3 tools/debugger_frontend.py --program build/app/pourcentage "$@"

@@ -14,9 +14,12 @@ sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 from debug_peer import protocol  # noqa: E402
 from debug_peer.calculator import (  # noqa: E402
     ProgramDataMissing, data_path, load_program_data)
-from debug_peer.dap_stream import DapStream  # noqa: E402
+from debug_peer.dap_stream import DapStream, Malformed  # noqa: E402
+from debug_peer.expression import ExpressionError, evaluate, format_result, names_in  # noqa: E402
+from debug_peer.lines import parse_statement_line, where  # noqa: E402
+from debug_peer.messages import INPUT_WAIT, STOPS_AFTER_ANSWER  # noqa: E402
 from debug_peer.session import Session, SessionError  # noqa: E402
-from debug_peer.shell import format_value, parse_statement_line, parse_watch  # noqa: E402
+from debug_peer.user_values import describe_watch, parse_watch, text_for  # noqa: E402
 from debug_peer.source_file import SOURCE_NAME, write_source  # noqa: E402
 from debugger_frontend import default_program  # noqa: E402
 
@@ -67,6 +70,9 @@ class Adapter:
 
     def serve(self):
         while (request := self.stream.read()) is not None:
+            if isinstance(request, Malformed):
+                self.refuse(request)
+                continue
             if request.get("type") != "request":
                 continue
             handler = getattr(self, "on_" + request["command"], None)
@@ -82,6 +88,14 @@ class Adapter:
                 break
             if request["command"] == "launch":
                 self.stream.event("initialized")
+
+    def refuse(self, malformed):
+        """A frame or message that cannot be served: an error response when it is a request
+        that can be answered, else one line on standard error."""
+        if malformed.request is not None:
+            self.stream.respond(malformed.request, error=malformed.reason)
+        else:
+            print(f"debug adapter: ignored {malformed.reason}", file=sys.stderr, flush=True)
 
     def on_initialize(self, _arguments):
         return CAPABILITIES
@@ -169,18 +183,30 @@ class Adapter:
 
     def on_setVariable(self, arguments):
         variable = self.variable(arguments.get("name", ""))
-        text = arguments.get("value", "")
-        if variable.type_name == "STRING" and len(text) >= 2 and text[0] == text[-1] == '"':
-            text = text[1:-1]
+        try:
+            text = text_for(variable, str(arguments.get("value", "")))
+        except SessionError as error:
+            raise RequestError(str(error)) from None
         self.require_paused("setting a variable")
         self.session.write_variable(variable, text)
         return self.describe(variable)
 
     def on_evaluate(self, arguments):
-        variable = self.variable(arguments.get("expression", "").strip())
-        described = self.describe(variable)
-        return {"result": described["value"], "type": described["type"],
-                "variablesReference": 0}
+        """An expression of the watch pane, a hover or the debug console: numbers, texts, the
+        variables, + - * / ( ) and one comparison."""
+        expression = str(arguments.get("expression", "")).strip()
+        variables = self.require_program_data().variables
+        try:
+            if names_in(expression):
+                self.require_paused("evaluating " + expression)
+            value = evaluate(expression, self.read_value, variables)
+        except ExpressionError as error:
+            raise RequestError(str(error)) from None
+        kind = ("STRING" if isinstance(value, str) else "comparison" if isinstance(value, bool)
+                else "SINGLE")
+        if expression in variables:
+            kind = variables[expression].type_name
+        return {"result": format_result(value), "type": kind, "variablesReference": 0}
 
     def on_continue(self, _arguments):
         self.resume("run")
@@ -201,6 +227,14 @@ class Adapter:
             raise RequestError("the program is already stopped")
         self.reason = "pause"
         session.send("break")
+        if session.input_line is not None:
+            # Nothing stops the program inside its question: say so at once, and the stop
+            # follows once the answer is given.
+            explanation = (INPUT_WAIT.format(where=where(self.program_data.listing,
+                                                         session.input_line))
+                           + "; " + STOPS_AFTER_ANSWER)
+            self.output(explanation + "\n", "console")
+            raise RequestError(explanation)
 
     def on_gotoTargets(self, arguments):
         line = self.statement_line(arguments.get("line", 0))
@@ -262,12 +296,17 @@ class Adapter:
         if self.in_error:
             raise RequestError(f"{what} needs the program stopped; it is showing its error "
                                "dialog")
+        if session.input_line is not None:
+            raise RequestError(f"{what} needs the program stopped; " + INPUT_WAIT.format(
+                where=where(self.program_data.listing, session.input_line)))
         if not session.stopped:
             raise RequestError(f"{what} needs the program stopped")
 
     def statement_line(self, line):
+        """A line of the source file (never a label: the editor counts the file's lines)."""
         try:
-            return parse_statement_line(str(line), self.require_program_data())
+            return parse_statement_line(str(line), self.require_program_data(),
+                                        labels_too=False)
         except SessionError as error:
             raise RequestError(str(error)) from None
 
@@ -278,12 +317,15 @@ class Adapter:
                                f"{', '.join(variables)}")
         return variables[name]
 
+    def read_value(self, name):
+        return self.session.read_variable(self.program_data.variables[name])
+
     def describe(self, variable):
         self.require_paused("reading a variable")
         value = self.session.read_variable(variable)
-        shown = f'"{value}"' if isinstance(value, str) else format_value(variable, value)
-        return {"name": variable.name, "value": shown, "type": variable.type_name,
-                "variablesReference": 0, "evaluateName": variable.name}
+        return {"name": variable.name, "value": format_result(value),
+                "type": variable.type_name, "variablesReference": 0,
+                "evaluateName": variable.name}
 
     def call_stack(self):
         """The procedure levels' shown texts, outermost first (none in the main module)."""
@@ -333,15 +375,19 @@ class Adapter:
             hit = protocol.parse_watchpoint(value)
             self.line = hit.line
             variable = self.program_data.variables_by_tag.get(hit.tag)
-            name = variable.name if variable else f"tag {hit.tag}"
-            self.report_stop("data breakpoint", f"{name} {hit.condition.decode('latin-1')}",
-                             hit=hit.tag)
+            condition = hit.condition.decode("latin-1")
+            self.report_stop("data breakpoint", describe_watch(variable, condition) if variable
+                             else f"tag {hit.tag} {condition}", hit=hit.tag)
         elif command == "error":
             self.line = protocol.parse_int32(value)
             self.output(f"run-time error raised by line {self.line}\n", "console")
             if self.break_on_errors:
                 self.in_error = True
                 self.report_stop("exception", f"run-time error at line {self.line}")
+        elif command == "enter input":
+            line = protocol.parse_int32(value)
+            self.output(INPUT_WAIT.format(where=where(self.program_data.listing, line))
+                        + " (in its window)\n", "console")
         elif command == "quit":
             self.output(f"the program left the debugger: {value.decode('latin-1')}\n",
                         "console")

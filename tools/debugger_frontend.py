@@ -13,7 +13,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from debug_peer.calculator import (  # noqa: E402
     DATA_NAME, ProgramDataMissing, data_path, load_program_data)
 from debug_peer.session import Session, SessionError  # noqa: E402
-from debug_peer.shell import DebuggerShell, MessagePrinter, parse_statement_line  # noqa: E402
+from debug_peer.lines import parse_statement_line, where  # noqa: E402
+from debug_peer.marks import BREAKPOINT, SKIP  # noqa: E402
+from debug_peer.messages import MessagePrinter  # noqa: E402
+from debug_peer.shell import DebuggerShell  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM_CANDIDATES = ("build/app/pourcentage", "build/release/pourcentage")
@@ -35,9 +38,10 @@ def parse_arguments(argv):
     parser.add_argument("--debug-info", metavar="FILE",
                         help=f"the program's variables and statements (default: {DATA_NAME} "
                              "beside the program, where the build writes it)")
-    parser.add_argument("--breakpoint", type=int, action="append", default=[], metavar="LINE",
-                        help="a breakpoint set before the program starts (repeatable)")
-    parser.add_argument("--skip", type=int, action="append", default=[], metavar="LINE",
+    parser.add_argument("--breakpoint", action="append", default=[], metavar="LINE",
+                        help="a breakpoint set before the program starts, on a line number "
+                             "or a label (repeatable)")
+    parser.add_argument("--skip", action="append", default=[], metavar="LINE",
                         help="a line never run (repeatable)")
     parser.add_argument("--paused", action="store_true",
                         help="stop at the program's first statement")
@@ -90,9 +94,7 @@ def run_shell(shell, session):
             if session.stopped:
                 shell.write("\n(Ctrl+C again, or quit, ends the program)")
             else:
-                session.send("break")
-                shell.write("\nbreaking in: the program stops before its next statement "
-                            "(Ctrl+C again ends it)")
+                shell.break_in(before="\n", after=" (Ctrl+C again ends it)")
 
 
 def main(argv=None):
@@ -110,19 +112,27 @@ def main(argv=None):
         shell.greeting = None
         shell.echo = True
     history = interactive and load_history()
-    printer = MessagePrinter(program_data, shell.write)
+    marks = shell.marks
+    printer = MessagePrinter(program_data, shell.write, marks)
     try:
-        for line in options.breakpoint + options.skip:
-            parse_statement_line(str(line), program_data)
+        breakpoints = [parse_statement_line(line, program_data) for line in options.breakpoint]
+        skip_lines = [parse_statement_line(line, program_data) for line in options.skip]
+        # Numbered before the program starts: its first stop may come at once.
+        initial_marks = [marks.add(kind, line, where(program_data.listing, line))[0]
+                         for kind, lines in ((BREAKPOINT, breakpoints), (SKIP, skip_lines))
+                         for line in lines]
+        shell.write(f"starting {options.program}; the prompt comes once it has connected")
         session = Session(options.program, arguments=options.arguments,
-                          breakpoints=options.breakpoint,
-                          skip_lines=options.skip, start_paused=options.paused,
+                          breakpoints=breakpoints, skip_lines=skip_lines,
+                          start_paused=options.paused,
                           line_count=max(program_data.listing), on_message=printer)
     except (SessionError, OSError) as error:
         print(f"debugger: {error}", file=sys.stderr)
         return 1
     shell.session = session
     shell.write(f"debugging {options.program} (process {session.process.pid})")
+    for mark in initial_marks:
+        shell.write(f"{mark.kind} {mark.number} at {mark.description}")
     try:
         if options.paused:
             # The first stop comes at once: show it before the prompt rather than across it.

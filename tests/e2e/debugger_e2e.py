@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -55,6 +56,56 @@ def frame_line(lines, row):
 
 FRAME_TOP = "╔" + "═" * 60 + "╗"
 FRAME_BOTTOM = "╚" + "═" * 60 + "╝"
+
+
+class FrontEndDialogue:
+    """The front-end driven one command at a time, as a user at its prompt: each command is
+    sent once the output it depends on has appeared."""
+
+    def __init__(self, test, program, *options):
+        self.test = test
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(TOOLS, "debugger_frontend.py"), "--program", program,
+             *options],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+            bufsize=1)
+        test.addCleanup(self.process.wait)
+        test.addCleanup(self.process.kill)
+        self.output = ""
+        self.seen = 0  # expect() looks from here on
+        self._changed = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self._changed:
+                self.output += line
+                self._changed.notify_all()
+        with self._changed:
+            self.output += "\n<end of output>"
+            self._changed.notify_all()
+
+    def send(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+
+    def expect(self, text, timeout_s=MESSAGE_TIMEOUT_S):
+        """Waits until `text` appears after what the last expect found."""
+        deadline = time.monotonic() + timeout_s
+        with self._changed:
+            while (found := self.output.find(text, self.seen)) < 0:
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or self.output.endswith("<end of output>"):
+                    self.test.fail(f"{text!r} did not appear after:\n{self.output[self.seen:]}"
+                                   f"\n--- whole output:\n{self.output}")
+                self._changed.wait(remaining)
+            self.seen = found + len(text)
+
+    def command(self, command, *expected):
+        self.send(command)
+        self.expect(f"(debug) {command}\n")
+        for text in expected:
+            self.expect(text)
 
 
 class CalculatorUnderDebugger(unittest.TestCase):
@@ -300,9 +351,9 @@ class CalculatorUnderDebugger(unittest.TestCase):
         self.assertIsNotNone(detached, output)
         self.addCleanup(end_process, int(detached.group(1)), self.program)
         self.assert_in_output_order(output, [
-            "breakpoint at line 10: 320: LOCATE 14, 30", "amount = 100", "amount = 250",
+            "breakpoint 1 at line 10 (320): LOCATE 14, 30", "amount = 100", "amount = 250",
             "  10 320: LOCATE 14, 30", "stopped at line 1", "call stack: (main module)",
-            "key_text = ''"])
+            'key_text = ""'])
         # "free" leaves the program running without the debugger: it still reacts to keys.
         lines = self.read_screen(lambda lines: "euros" in result_text(lines))
         self.assertEqual(result_text(lines), "vous avez gagner :   275  euros")
@@ -324,6 +375,78 @@ class CalculatorUnderDebugger(unittest.TestCase):
             "(debug) q", "the program has ended (status 0)"])
         self.assertNotIn("connection lost", output)
         self.assertNotIn("Traceback", output)
+
+
+    def start_dialogue(self, *options):
+        """The front-end started on the calculator, and its window where it can be read (the
+        window the program reported: a program stopped at its first line has no title yet)."""
+        dialogue = FrontEndDialogue(self, self.program, *options)
+        dialogue.expect("program window: 0x")
+        self.window = int(re.match(r"[0-9a-f]+", dialogue.output[dialogue.seen:]).group(), 16)
+        x11.move_onto_screen(self.window)
+        return dialogue
+
+    def answer(self, row, text):
+        """Types an answer once its question shows on `row` (0-based)."""
+        self.read_screen(lambda lines: "? " in lines[row])
+        x11.type_keys(self.window, *text, "Return")
+
+    def test_front_end_labels_questions_expressions_texts_and_confirmations(self):
+        dialogue = self.start_dialogue("--breakpoint", "@320")
+        dialogue.expect("breakpoint 1 at line 10 (320)\n")
+        dialogue.expect("the program is waiting for an answer at line 6 (300) (in its window)")
+        # Nothing stops the program inside its question: it says so, and stops after it.
+        dialogue.command("break", "the program is waiting for an answer at line 6 (300); it "
+                         "stops before the next statement once the answer is given")
+        dialogue.command("p amount", "error: print needs the program stopped; the program is "
+                         "waiting for an answer at line 6 (300)")
+        self.answer(9, "10")
+        dialogue.expect("stopped at line 7 (310): LOCATE 12, 10")
+        dialogue.command("c", "the program is waiting for an answer at line 7 (310)")
+        self.answer(11, "100")
+        dialogue.expect("breakpoint 1 at line 10 (320): LOCATE 14, 30")
+        dialogue.command("p amount * 2 + percentage", "amount * 2 + percentage = 210")
+        dialogue.command("p amount / (percentage - 10)", "error: division by zero")
+        dialogue.command("p key_text + 1", "error: + joins two texts or adds two numbers, not "
+                         "text and a number")
+        dialogue.command('set key_text "a\\"b"', 'key_text = "a\\"b"')
+        dialogue.command("p key_text", 'key_text = "a\\"b"')
+        dialogue.command("set key_text x", 'key_text = "x"')
+        dialogue.command("set amount 200", "amount = 200")
+        dialogue.command("b 500", "breakpoint 2 at line 28 (500)")
+        dialogue.command("watch key_text = q", 'watchpoint 3: key_text = "q"')
+        dialogue.command("info breakpoints", "Num  Type        What",
+                         "1    breakpoint  line 10 (320): LOCATE 14, 30",
+                         "2    breakpoint  line 28 (500): RETURN",
+                         '3    watchpoint  key_text = "q"')
+        dialogue.command("c")
+        lines = self.read_screen(lambda lines: "euros" in result_text(lines))
+        self.assertEqual(result_text(lines), "vous avez gagner :   220  euros")
+        x11.type_keys(self.window, "q")
+        dialogue.expect('watchpoint 3: key_text = "q", at line 13 (331)')
+        dialogue.command("q", "the program has ended (status 0)")
+        # Status 1: commands failed (on purpose) in a session not at a terminal.
+        self.assertEqual(dialogue.process.wait(timeout=EXIT_TIMEOUT_S), 1)
+
+    def test_front_end_step_returns_at_the_error_box_and_end_of_input_ends_both(self):
+        dialogue = self.start_dialogue("--paused")
+        dialogue.expect("stopped at line 3 (1)")
+        dialogue.command("jump @500", "stopped at line 28 (500): RETURN")
+        dialogue.command("s", "run-time error raised by line 28 (500)",
+                         "the program shows an error box for line 28 (500)",
+                         "step: the program is held by its error box")
+        dialog = x11.find_window_by_title_prefix(ERROR_3_TITLE_PREFIX)
+        dialogue.command("p amount", "error: print needs the program stopped; the program "
+                         "shows an error box for line 28 (500)")
+        dialogue.process.stdin.close()
+        dialogue.expect("the program has ended")
+        self.assertEqual(dialogue.process.wait(timeout=EXIT_TIMEOUT_S), 1)
+        deadline = time.monotonic() + EXIT_TIMEOUT_S
+        while (x11.window_exists(self.window) or x11.window_exists(dialog)) and \
+                time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertFalse(x11.window_exists(self.window), "the calculator must end too")
+        self.assertFalse(x11.window_exists(dialog), "its error box must go with it")
 
 
 if __name__ == "__main__":

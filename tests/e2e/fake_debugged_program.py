@@ -10,9 +10,13 @@ named by its second argument:
     serve      - report no window; stop at line 2 after a "break" handshake; then stop at
                  line 12 on "break", at the next line a moment after "step", "step over" and
                  "step out", at the line given by "run to line" and "set next line"; answer
-                 every "get global var" with 100.0; leave when the connection closes"""
+                 every "get global var" with 100.0; leave when the connection closes. "run"
+                 makes it wait in the question of line 6: a "break" then stops it at line 7
+                 a moment later, as if the answer had been given. "step" from line 28 opens
+                 an error box that nobody answers."""
 
 import os
+import signal
 import socket
 import struct
 import sys
@@ -27,31 +31,56 @@ def frame(body):
 
 
 def read_frame(connection):
-    header = b""
-    while len(header) < 4:
-        chunk = connection.recv(4 - len(header))
-        if not chunk:
-            return None
-        header += chunk
-    (length,) = struct.unpack("<i", header)
-    body = b""
-    while len(body) < length:
-        chunk = connection.recv(length - len(body))
-        if not chunk:
-            return None
-        body += chunk
-    return body
+    """The next frame's body; None at the end of the stream, or once asked to end (below) and
+    nothing more has arrived."""
+    try:
+        header = b""
+        while len(header) < 4:
+            chunk = connection.recv(4 - len(header))
+            if not chunk:
+                return None
+            header += chunk
+        (length,) = struct.unpack("<i", header)
+        body = b""
+        while len(body) < length:
+            chunk = connection.recv(length - len(body))
+            if not chunk:
+                return None
+            body += chunk
+        return body
+    except BlockingIOError:
+        return None
+
+
+def end_after_what_has_arrived(connection):
+    """Asked to end (SIGTERM, as the debugger ends a program without a window): the frames
+    already received are still read and logged, so a test sees every command that was sent
+    however late this process got to read them; then it ends."""
+    signal.signal(signal.SIGTERM, lambda _signal, _frame: connection.setblocking(False))
 
 
 def serve(connection, receive, paused):
     line = 2
+    in_question = False
     if paused:
         connection.sendall(frame(b"line number:" + struct.pack("<i", line)))
     while (body := receive()) is not None:
         command, _, value = body.partition(b":")
+        if command == b"step" and line == 28:
+            connection.sendall(frame(b"error:" + struct.pack("<i", line)))
+            continue
         if command in (b"step", b"step over", b"step out", b"run to line", b"set next line"):
             time.sleep(STEP_DELAY_S)
             line = struct.unpack("<i", value)[0] if value else line + 1
+        elif command == b"run":
+            in_question = True
+            connection.sendall(frame(b"enter input:" + struct.pack("<i", 6)))
+            continue
+        elif command == b"break" and in_question:
+            in_question = False
+            time.sleep(STEP_DELAY_S)
+            connection.sendall(frame(b"leave input"))
+            line = 7
         elif command == b"break":
             line = 12
         else:
@@ -65,6 +94,7 @@ def serve(connection, receive, paused):
 def main():
     log_path, script = sys.argv[1], sys.argv[2]
     connection = socket.create_connection(("127.0.0.1", int(os.environ["VELKDEBUGPORT"])))
+    end_after_what_has_arrived(connection)
     connection.sendall(frame(b"me:" + sys.argv[0].encode()))
     window = 0 if script == "serve" else 0x2A00007
     connection.sendall(frame(b"hwnd:" + struct.pack("<q", window)))

@@ -35,6 +35,11 @@ class Session:
         self.messages = []
         self.connected = False
         self.stopped = False  # set by the stop messages
+        # The line of the question the program waits in ("enter input" until "leave input"),
+        # and the line whose error box holds it ("error" until the program is heard from
+        # again); None when not.
+        self.input_line = None
+        self.error_line = None
         self.breakpoints = set(breakpoints)
         self.skip_lines = set(skip_lines)
         self._on_message = on_message
@@ -91,6 +96,9 @@ class Session:
                 continue
             if address == LOOPBACK:
                 connection.settimeout(None)
+                # Each command goes out at once: with Nagle's algorithm a second small frame
+                # waits for the program's acknowledgement of the first, which loopback delays.
+                connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
                 return connection
             connection.close()
         raise SessionError(f"the program did not connect within {ACCEPT_TIMEOUT_S:.0f} s")
@@ -126,10 +134,24 @@ class Session:
         with self._changed:
             self.connected = False
             self.stopped = False
+            self.input_line = self.error_line = None
             self.messages += ending
             self._changed.notify_all()
 
     def _record(self, message):
+        # What the program is held by is known before the message is shown: whoever reacts to
+        # the shown message (an editor that pauses on seeing a question) finds it set.
+        with self._changed:
+            if message.command in STOP_COMMANDS + ("enter input", "leave input", "quit"):
+                self.error_line = None
+            if message.command in STOP_COMMANDS + ("leave input", "quit"):
+                self.input_line = None
+            if message.command in ("enter input", "error") and len(message.value) == 4:
+                line = protocol.parse_int32(message.value)
+                if message.command == "enter input":
+                    self.input_line = line
+                else:
+                    self.error_line = line
         # Shown before waiters see it, so that a command waiting for a reply returns (and the
         # shell prompts again) only after the reply has been printed.
         if self._on_message:
@@ -149,17 +171,19 @@ class Session:
 
     def wait_for(self, commands, timeout_s=20.0, after=0, required=True):
         """The first message at or after position `after` whose command is one of `commands`
-        (a string or a tuple). None when it does not come in time and not required."""
+        (a string or a tuple). None when it does not come in time (a timeout of None waits as
+        long as the program is connected) and not required."""
         if isinstance(commands, str):
             commands = (commands,)
-        deadline = time.monotonic() + timeout_s
+        deadline = None if timeout_s is None else time.monotonic() + timeout_s
         with self._changed:
             while True:
                 for message in self.messages[after:]:
                     if message.command in commands:
                         return message
-                remaining = deadline - time.monotonic()
-                if remaining <= 0 or (not self.connected and self._reader is not None):
+                remaining = None if deadline is None else deadline - time.monotonic()
+                if (remaining is not None and remaining <= 0) or (
+                        not self.connected and self._reader is not None):
                     break
                 self._changed.wait(remaining)
         if required:
@@ -245,11 +269,11 @@ class Session:
 
     def end_program(self, close_timeout_s=CLOSE_TIMEOUT_S):
         """Ends the program as its window's close button does, so that it ends on its own
-        (also from a stop); with no window to close (the terminal mode) it asks with SIGTERM,
-        on which the program gives its terminal back before it ends; kills it only when that
-        fails. Its exit status."""
+        (also from a stop); with no window to close (the terminal mode), or while its error box
+        waits for an answer (the program takes no close request then), it asks with SIGTERM;
+        kills it only when that fails. Its exit status."""
         if self.process.poll() is None:
-            if not request_close(self.window):
+            if self.error_line is not None or not request_close(self.window):
                 self.process.terminate()
             try:
                 self.process.wait(timeout=close_timeout_s)

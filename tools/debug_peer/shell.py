@@ -1,165 +1,41 @@
-"""The interactive debugger: a command shell over a Session that prints the program's
-messages (stops, errors, input waits, the end) as they arrive."""
+"""The interactive debugger: a command shell over a Session. Every command that changes
+something says what it did in one line, as gdb does; lines are named by number or label."""
 
 import cmd
 import threading
 
 from debug_peer import protocol
+from debug_peer.expression import ExpressionError, evaluate, format_result, names_in
+from debug_peer.lines import (
+    describe_statement, other_meaning, parse_statement_line, resolve_line, where)
+from debug_peer.marks import BREAKPOINT, SKIP, WATCHPOINT, Marks
+from debug_peer.messages import ERROR_BOX, INPUT_WAIT, STOPS_AFTER_ANSWER
 from debug_peer.session import SessionError
+from debug_peer.user_values import describe_watch, parse_variable, parse_watch, text_for
 
-WATCH_OPERATORS = ("<=", ">=", "<>", "=", "<", ">")
 # Short names, as gdb and pdb users type them.
 ALIASES = {"b": "breakpoint", "c": "run", "continue": "run", "s": "step", "n": "over",
            "next": "over", "p": "print", "q": "quit"}
-
-
-def format_value(variable, value):
-    if value is None:
-        return "(unreadable)"
-    if isinstance(value, float):
-        return f"{value:.7g}"
-    return repr(value)
-
-
-class MessagePrinter:
-    """Turns each message of the program into a line for the user."""
-
-    def __init__(self, program_data, write):
-        self.listing = program_data.listing
-        self.variables_by_tag = program_data.variables_by_tag
-        self.write = write
-        self.muted = False  # set while the debugger itself ends the program
-
-
-    def statement(self, line):
-        if line == 0:
-            return "line 0 (end of the program)"
-        return f"line {line}: {self.listing.get(line, '(no statement text)')}"
-
-    def __call__(self, message):
-        if self.muted:
-            return
-        text = self.describe(message)
-        if text is not None:
-            self.write(text)
-
-    def describe(self, message):
-        command, value = message.command, message.value
-        try:
-            if command == "line number":
-                return f"stopped at {self.statement(protocol.parse_int32(value))}"
-            if command == "breakpoint":
-                return f"breakpoint at {self.statement(protocol.parse_int32(value))}"
-            if command == "watchpoint":
-                hit = protocol.parse_watchpoint(value)
-                variable = self.variables_by_tag.get(hit.tag)
-                name = variable.name if variable else f"tag {hit.tag}"
-                condition = hit.condition.decode("latin-1")
-                return f"watchpoint {name} {condition} at {self.statement(hit.line)}"
-            if command == "error":
-                return f"run-time error raised by {self.statement(protocol.parse_int32(value))}"
-            if command == "enter input":
-                line = protocol.parse_int32(value)
-                return f"the program waits for input in its window ({self.statement(line)})"
-            if command == "leave input":
-                return "input done"
-            if command == "call stack size":
-                return f"call stack depth: {protocol.parse_int32(value)}"
-            if command == "call stack":
-                entries = protocol.parse_call_stack(value)
-                return "call stack: " + (" > ".join(entries) if entries else "(main module)")
-            if command == "address read":
-                reply = protocol.parse_address_read(value)
-                variable = self.variables_by_tag.get(reply.tag)
-                if variable is None:
-                    return f"value for tag {reply.tag}: {reply.data.hex(' ')}"
-                shown = format_value(variable, protocol.decode_value(variable, reply.data))
-                return f"{variable.name} = {shown}"
-            if command == "quit":
-                return f"the program left the debugger: {value.decode('latin-1')}"
-            if command == "me":
-                return f"program connected: {value.decode('latin-1')}"
-            if command == "hwnd":
-                return f"program window: 0x{int.from_bytes(value, 'little') & 0xFFFFFFFF:x}"
-            if command == "connection lost":
-                return f"connection lost: {value.decode('latin-1')}"
-            if command == "disconnected":
-                return "disconnected"
-            if command == "current sub":
-                return None  # the calculator has no procedures
-        except protocol.ProtocolError as error:
-            return f"malformed {command!r} message: {error}"
-        return f"message {command!r}: {value!r}"
-
-
-def parse_line(argument):
-    try:
-        line = int(argument)
-    except ValueError:
-        raise SessionError(f"not a line number: {argument!r}") from None
-    if line <= 0:
-        raise SessionError("line numbers start at 1")
-    return line
-
-
-def describe_lines(lines):
-    """'2, 3, 5-7, 9' for the sorted line numbers."""
-    runs = []
-    for line in lines:
-        if runs and line == runs[-1][1] + 1:
-            runs[-1][1] = line
-        else:
-            runs.append([line, line])
-    return ", ".join(str(a) if a == b else f"{a}-{b}" for a, b in runs)
-
-
-def parse_statement_line(argument, program_data):
-    """A line number that has a statement: only those can stop, be skipped or be jumped to."""
-    line = parse_line(argument)
-    listing, unreported = program_data.listing, program_data.unreported_lines
-    if line in unreported:
-        raise SessionError(f"line {line}'s statement runs before the debugger hears of any "
-                           "statement; the program cannot stop there")
-    if line not in listing:
-        raise SessionError(f"line {line} has no statement; the statements are on lines "
-                           f"{describe_lines(sorted(set(listing) - unreported))}")
-    return line
-
-
-def parse_variable(name, program_data):
-    variables = program_data.variables
-    if name not in variables:
-        raise SessionError(f"unknown variable {name!r}; the variables are "
-                           f"{', '.join(variables)}")
-    return variables[name]
-
-
-def parse_watch(argument, program_data):
-    """'amount > 100' -> (variable, '>100'); quotes around a text are kept."""
-    name, _, rest = argument.strip().partition(" ")
-    variable = parse_variable(name, program_data)
-    rest = rest.strip()
-    for operator in WATCH_OPERATORS:
-        if rest.startswith(operator):
-            compared = rest[len(operator):].strip()
-            if not compared:
-                break
-            return variable, operator + compared
-    raise SessionError("usage: watch VARIABLE OPERATOR VALUE, the operator being one of "
-                       + " ".join(WATCH_OPERATORS))
+# The order help lists the commands in: as a session uses them.
+HELP_ORDER = ("breakpoint", "clear", "skip", "unskip", "watch", "unwatch", "delete", "info",
+              "run", "break", "step", "over", "out", "until", "jump", "wait", "print", "set",
+              "stack", "list", "free", "quit", "help")
+# Commands after which the program stops at the next statement it reaches.
+STOPS_AT_NEXT = ("step", "step over", "set next line")
 
 
 class DebuggerShell(cmd.Cmd):
     greeting = "Type help for the commands. The program is under the debugger."
     prompt = "(debug) "
 
-    def __init__(self, session, program_data, stdin=None, stdout=None):
+    def __init__(self, session, program_data, stdin=None, stdout=None, marks=None):
         super().__init__(stdin=stdin, stdout=stdout)
         if stdin is not None:
             self.use_rawinput = False
         self.session = session
         self.program_data = program_data
         self.listing = program_data.listing
+        self.marks = marks if marks is not None else Marks()
         self.detached = False
         self.echo = False    # print each command read (commands from a file)
         self.failed = False  # a command has failed: a script then ends with status 1
@@ -216,63 +92,180 @@ class DebuggerShell(cmd.Cmd):
     def default(self, line):
         self.error(f"unknown command {line.split()[0]!r}; type help")
 
+    def where(self, line):
+        return where(self.listing, line)
+
+    def _not_stopped_reason(self):
+        """Why the program cannot obey a command that needs it stopped."""
+        session = self.session
+        if session.input_line is not None:
+            return INPUT_WAIT.format(where=self.where(session.input_line))
+        if session.error_line is not None:
+            return ERROR_BOX.format(where=self.where(session.error_line))
+        return "use break first"
+
     def _require_stopped(self, what):
         if not self.session.connected:
             raise SessionError("the program is no longer connected")
         if not self.session.stopped:
-            raise SessionError(f"{what} needs the program stopped; use break first")
+            raise SessionError(f"{what} needs the program stopped; {self._not_stopped_reason()}")
 
-    # --- Breakpoints and skip lines -------------------------------------------------------
+    def break_in(self, before="", after=""):
+        """Asks the running program to stop (break, Ctrl+C), after saying what follows: the
+        stop may come at once, and its line must come after this one."""
+        session = self.session
+        if session.input_line is not None:
+            said = (INPUT_WAIT.format(where=self.where(session.input_line)) + "; "
+                    + STOPS_AFTER_ANSWER)
+        elif session.error_line is not None:
+            said = (ERROR_BOX.format(where=self.where(session.error_line))
+                    + "; it stops before the next statement once the box is answered")
+        else:
+            said = "breaking in: the program stops before its next statement"
+        self.write(before + said + after)
+        session.send("break")
 
-    def _show_marks(self):
-        self.write("breakpoints: " + (" ".join(map(str, sorted(self.session.breakpoints)))
-                                      or "none"))
+    # --- Help -------------------------------------------------------------------------------
+
+    def do_help(self, argument):
+        """help [COMMAND]: the commands, or one command."""
+        name = ALIASES.get(argument.strip(), argument.strip())
+        if name:
+            return super().do_help(name)
+        short = {}
+        for alias, command in ALIASES.items():
+            short.setdefault(command, []).append(alias)
+        self.write("Commands (short names in brackets; LINE is a line number such as 10, or a "
+                   "label such as 320 or @320):")
+        for command in HELP_ORDER:
+            first_line = (getattr(self, "do_" + command).__doc__ or "").strip().split("\n")[0]
+            usage, _, summary = first_line.partition(": ")
+            aliases = f" [{', '.join(short[command])}]" if command in short else ""
+            self.write(f"  {usage.split(' (or ')[0]}{aliases}: {summary}")
+        self.write("help COMMAND tells more of one command.")
+
+    # --- Breakpoints, skip lines and watchpoints -------------------------------------------
+
+    def _add_line_mark(self, kind, argument):
+        line = parse_statement_line(argument, self.program_data)
+        command = "set breakpoint" if kind == BREAKPOINT else "set skip line"
+        self.session.send_line_command(command, line)
+        mark, new, replaced = self.marks.add(kind, line, self.where(line))
+        said = f"{kind} {mark.number} at {self.where(line)}" if new else \
+            f"{kind} {mark.number} is already at {self.where(line)}"
+        if replaced is not None:
+            said += f" (it replaces {replaced.kind} {replaced.number}: a line is not both)"
+        self.write(said + other_meaning(argument, line, self.program_data))
+
+    def _remove_line_mark(self, kind, argument):
+        line = resolve_line(argument, self.program_data)
+        mark = self.marks.find(kind, line)
+        if mark is None:
+            raise SessionError(f"there is no {kind} at {self.where(line)}")
+        self._delete(mark)
+
+    def _delete(self, mark):
+        if mark.kind == WATCHPOINT:
+            self._require_stopped("unwatch")
+            self.session.clear_watch(self.program_data.variables[mark.key])
+        else:
+            command = "clear breakpoint" if mark.kind == BREAKPOINT else "clear skip line"
+            self.session.send_line_command(command, mark.key)
+        self.marks.remove(mark.kind, mark.key)
+        self.write(f"deleted {mark.kind} {mark.number} at {mark.description}"
+                   if mark.kind != WATCHPOINT else
+                   f"deleted watchpoint {mark.number}: {mark.description}")
+
+    def _remove_all(self, kind, command):
+        self.session.send(command)
+        if kind == BREAKPOINT:
+            self.session.breakpoints.clear()
+        else:
+            self.session.skip_lines.clear()
+        removed = self.marks.remove_all(kind)
+        self.write(f"deleted {len(removed)} {kind}{'s' if len(removed) != 1 else ''}"
+                   + (": " + ", ".join(str(mark.number) for mark in removed) if removed else ""))
 
     def do_breakpoint(self, argument):
-        """breakpoint LINE (or b LINE): stop before LINE's statement. breakpoint: list them."""
+        """breakpoint LINE (or b LINE): stop before LINE's statement; alone, list the marks."""
         if not argument.strip():
-            self._show_marks()
-            return
-        self.session.send_line_command("set breakpoint",
-                                       parse_statement_line(argument, self.program_data))
-
-    def do_info(self, argument):
-        """info breakpoints: list the breakpoints and the skip lines."""
-        if argument.strip() not in ("breakpoints", "break", "b"):
-            raise SessionError("usage: info breakpoints")
-        self._show_marks()
-        self.do_skip("")
+            return self.do_info("breakpoints")
+        self._add_line_mark(BREAKPOINT, argument)
 
     def do_clear(self, argument):
-        """clear LINE: remove the breakpoint on LINE. clear all: remove every breakpoint."""
+        """clear LINE|all: remove the breakpoint on LINE, or every breakpoint."""
         if argument.strip() == "all":
-            self.session.send("clear all breakpoints")
-            self.session.breakpoints.clear()
-            return
-        line = parse_line(argument)
-        if line not in self.session.breakpoints:
-            raise SessionError(f"there is no breakpoint on line {line}")
-        self.session.send_line_command("clear breakpoint", line)
+            return self._remove_all(BREAKPOINT, "clear all breakpoints")
+        self._remove_line_mark(BREAKPOINT, argument)
 
     def do_skip(self, argument):
-        """skip LINE: never run LINE's statement. skip: list the skip lines."""
+        """skip [LINE]: never run LINE's statement; without LINE, list the marks."""
         if not argument.strip():
-            self.write("skip lines: " + (" ".join(map(str, sorted(self.session.skip_lines)))
-                                         or "none"))
-            return
-        self.session.send_line_command("set skip line",
-                                       parse_statement_line(argument, self.program_data))
+            return self.do_info("breakpoints")
+        self._add_line_mark(SKIP, argument)
 
     def do_unskip(self, argument):
-        """unskip LINE: run LINE's statement again. unskip all: for every line."""
+        """unskip LINE|all: run LINE's statement (or every line's) again."""
         if argument.strip() == "all":
-            self.session.send("clear all skips")
-            self.session.skip_lines.clear()
+            return self._remove_all(SKIP, "clear all skips")
+        self._remove_line_mark(SKIP, argument)
+
+    def do_watch(self, argument):
+        """watch VARIABLE OPERATOR VALUE: stop when it holds, e.g. watch amount > 100.
+        Operators: = <> < > <= >=. A number may be an expression of numbers (50 * 2); a text
+        for key_text is written in double quotes (\\" inside) or bare: watch key_text = "r"."""
+        variable, condition = parse_watch(argument, self.program_data)
+        self._require_stopped("watch")
+        self.session.set_watch(variable, condition)
+        description = describe_watch(variable, condition)
+        mark, new, _ = self.marks.add(WATCHPOINT, variable.name, description)
+        self.write(f"watchpoint {mark.number}: {description}" + (
+            "" if new else " (it replaces the watch's former condition)"))
+
+    def do_unwatch(self, argument):
+        """unwatch VARIABLE|last: remove the watchpoint on VARIABLE, or the one hit last."""
+        name = argument.strip()
+        if name == "last":
+            name = self._last_watch_hit()
+        parse_variable(name, self.program_data)
+        mark = self.marks.find(WATCHPOINT, name)
+        if mark is None:
+            raise SessionError(f"there is no watchpoint on {name}")
+        self._delete(mark)
+
+    def _last_watch_hit(self):
+        for message in reversed(self.session.messages):
+            if message.command == "watchpoint":
+                variable = self.program_data.variables_by_tag.get(
+                    protocol.parse_watchpoint(message.value).tag)
+                if variable is not None:
+                    return variable.name
+        raise SessionError("no watchpoint has stopped the program yet")
+
+    def do_delete(self, argument):
+        """delete NUMBER...: remove breakpoints, skip lines or watchpoints by their numbers."""
+        numbers = argument.split()
+        if not numbers:
+            raise SessionError("usage: delete NUMBER... (info breakpoints shows the numbers)")
+        for text in numbers:
+            mark = self.marks.by_number(int(text)) if text.isdigit() else None
+            if mark is None:
+                raise SessionError(f"there is no breakpoint, skip or watchpoint {text}")
+            self._delete(mark)
+
+    def do_info(self, argument):
+        """info breakpoints: list the breakpoints, skip lines and watchpoints with their numbers."""
+        if argument.strip() not in ("breakpoints", "break", "b", "watchpoints", "skips"):
+            raise SessionError("usage: info breakpoints")
+        marks = self.marks.all()
+        if not marks:
+            self.write("no breakpoints, skip lines or watchpoints")
             return
-        line = parse_line(argument)
-        if line not in self.session.skip_lines:
-            raise SessionError(f"line {line} is not skipped")
-        self.session.send_line_command("clear skip line", line)
+        self.write("Num  Type        What")
+        for mark in marks:
+            what = (describe_statement(self.listing, mark.key) if mark.kind != WATCHPOINT
+                    else mark.description)
+            self.write(f"{mark.number:<4} {mark.kind:<11} {what}")
 
     # --- Running and stepping -------------------------------------------------------------
 
@@ -281,10 +274,30 @@ class DebuggerShell(cmd.Cmd):
         self.session.send(command, value)
 
     def _continue_until_stopped(self, command, value=None):
-        """Commands that end in a stop return after it, so the next command finds the
-        program stopped (Ctrl+C while waiting breaks in)."""
+        """Commands that end in a stop return after it, so the next command finds the program
+        stopped; they also return when the program waits for an answer or shows an error box,
+        which only the user can end (Ctrl+C while waiting breaks in)."""
+        mark = self.session.mark()
         self._continue(command, value)
-        self.session.wait_until_stopped(timeout_s=None)
+        self._wait_for_stop(mark, command)
+
+    def _wait_for_stop(self, mark, command, timeout_s=None, through_answers=False):
+        """Waits for a stop after position `mark`; says why when something else ends the wait.
+        A question or an error box ends it too, unless `through_answers`."""
+        stops = ("line number", "breakpoint", "watchpoint")
+        awaited = stops + ("disconnected",)
+        if not through_answers:
+            awaited += ("enter input", "error")
+        message = self.session.wait_for(awaited, timeout_s=timeout_s, after=mark,
+                                        required=False)
+        if message is None:
+            self.write("not stopped" if self.session.connected else "the program has left")
+        elif message.command == "enter input" and command in STOPS_AT_NEXT:
+            self.write(STOPS_AFTER_ANSWER)
+        elif message.command == "enter input":
+            self.write("it goes on once the answer is given")
+        elif message.command == "error":
+            self.write(f"{command}: the program is held by its error box")
 
     def do_run(self, _argument):
         """run (or c): let the stopped program go on until a breakpoint or a watchpoint."""
@@ -294,7 +307,7 @@ class DebuggerShell(cmd.Cmd):
         """break: stop the running program before its next statement."""
         if self.session.stopped:
             raise SessionError("the program is already stopped")
-        self.session.send("break")
+        self.break_in()
 
     def do_step(self, _argument):
         """step (or s): run one statement."""
@@ -319,10 +332,12 @@ class DebuggerShell(cmd.Cmd):
         self._continue_until_stopped("set next line", protocol.int32(line))
 
     def do_wait(self, argument):
-        """wait [SECONDS]: wait until the program stops or leaves (default 60 s); for scripts."""
+        """wait [SECONDS]: wait until the program stops or leaves (default 60 s); for scripts.
+        It waits through the program's questions and error boxes, which someone answers."""
         timeout_s = float(argument) if argument.strip() else 60.0
-        if not self.session.wait_until_stopped(timeout_s):
-            self.write("not stopped" if self.session.connected else "the program has left")
+        if self.session.stopped:
+            return
+        self._wait_for_stop(self.session.mark(), "wait", timeout_s, through_answers=True)
 
     # --- Inspection -----------------------------------------------------------------------
 
@@ -331,39 +346,39 @@ class DebuggerShell(cmd.Cmd):
         self._require_stopped("stack")
         self.session.send("call stack")
 
-    def do_print(self, argument):
-        """print VARIABLE (or p): show a value (percentage, amount, key_text, column)."""
-        variable = parse_variable(argument.strip(), self.program_data)
+    def _read(self, name):
         self._require_stopped("print")
-        # The reader thread prints the reply; waiting for it keeps the output in order.
-        self.session.read_variable(variable)
+        return self.session.read_variable(self.program_data.variables[name])
+
+    def do_print(self, argument):
+        """print EXPRESSION (or p): a value, e.g. print amount * 2 or print key_text = "r".
+        EXPRESSION: the variables (percentage, amount, key_text, column), numbers, texts in
+        double quotes (\" inside), + - * / ( ) and one comparison (= <> < > <= >=)."""
+        expression = argument.strip()
+        if not expression:
+            raise SessionError("usage: print EXPRESSION, e.g. print amount * 2")
+        try:
+            if names_in(expression):
+                self._require_stopped("print")
+            value = evaluate(expression, self._read, self.program_data.variables)
+        except ExpressionError as error:
+            raise SessionError(str(error)) from None
+        self.write(f"{expression} = {format_result(value)}")
 
     def do_set(self, argument):
-        """set VARIABLE VALUE: change a variable (a number, or the text for key_text)."""
+        """set VARIABLE VALUE: change a variable: a number, or for key_text a text in double
+        quotes (\\" inside) or bare. Prints the value the program then holds."""
         name, _, text = argument.strip().partition(" ")
         variable = parse_variable(name, self.program_data)
+        value = text_for(variable, text)
         self._require_stopped("set")
-        self.session.write_variable(variable, text.strip() if variable.type_name != "STRING"
-                                    else text)
-
-    def do_watch(self, argument):
-        """watch VARIABLE OPERATOR VALUE: stop when it holds, e.g. watch amount > 100.
-        Operators: = <> < > <= >=; a text in double quotes is compared exactly."""
-        variable, condition = parse_watch(argument, self.program_data)
-        self._require_stopped("watch")
-        self.session.set_watch(variable, condition)
-
-    def do_unwatch(self, argument):
-        """unwatch VARIABLE: remove the watchpoint on the variable. unwatch last: the one hit."""
-        self._require_stopped("unwatch")
-        if argument.strip() == "last":
-            self.session.send("clear last watchpoint")
-        else:
-            self.session.clear_watch(parse_variable(argument.strip(), self.program_data))
+        self.session.write_variable(variable, value)
+        self.write(f"{name} = {format_result(self.session.read_variable(variable))}")
 
     def do_list(self, argument):
-        """list [LINE]: show the program's listing, or one line of it."""
-        lines = [parse_line(argument)] if argument.strip() else sorted(self.listing)
+        """list [LINE]: show the program's listing, or one line (B breakpoint, S skip)."""
+        lines = ([resolve_line(argument, self.program_data)] if argument.strip()
+                 else sorted(self.listing))
         for line in lines:
             marks = ("B" if line in self.session.breakpoints else " ") + \
                     ("S" if line in self.session.skip_lines else " ")

@@ -7,7 +7,8 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { execFile } = require('child_process');
+const { promisify } = require('util');
 const { DebugClient } = require('@vscode/debugadapter-testsupport');
 
 const REPOSITORY = path.resolve(__dirname, '..', '..', '..');
@@ -20,8 +21,12 @@ const THREAD = { threadId: 1 };
 // Generous: only a hang should reach it, also on a loaded machine.
 const TIMEOUT_MS = 60000;
 
-function windowCli(...args) {
-    return execFileSync('python3', [WINDOW_CLI, ...args], { encoding: 'utf8' }).trim();
+// Asynchronous, so that the adapter's events are taken as they come while a window is read
+// or typed into: a synchronous call held them back and let a wait's deadline pass meanwhile.
+async function windowCli(...args) {
+    const { stdout } = await promisify(execFile)('python3', [WINDOW_CLI, ...args],
+                                                 { encoding: 'utf8' });
+    return stdout.trim();
 }
 
 async function start() {
@@ -68,10 +73,10 @@ async function disconnect(client) {
 }
 
 async function typeAnswers(window) {
-    windowCli('read', window, '10', '? ');
-    windowCli('type', window, '1', '0', 'Return');
-    windowCli('read', window, '12', '? ');
-    windowCli('type', window, '1', '0', '0', 'Return');
+    await windowCli('read', window, '10', '? ');
+    await windowCli('type', window, '1', '0', 'Return');
+    await windowCli('read', window, '12', '? ');
+    await windowCli('type', window, '1', '0', '0', 'Return');
 }
 
 // Ends the adapter. One that has already ended after "disconnect" would never answer the
@@ -108,7 +113,7 @@ const cases = {
                 breakpoints: [{ line: 2 }, { line: 4 }, { line: 10 }] });
         });
         assert.deepStrictEqual(answers.body.breakpoints.map(b => b.verified), [false, false, true]);
-        const window = windowCli('find', TITLE_PREFIX);
+        const window = await windowCli('find', TITLE_PREFIX);
         const stop = await stopAfter(client, () => typeAnswers(window));
         assert.deepStrictEqual([stop.reason, stop.line], ['breakpoint', 10]);
         assert.deepStrictEqual(await variables(client), {
@@ -124,7 +129,8 @@ const cases = {
         assert.strictEqual((await client.evaluateRequest({ expression: 'amount' })).body.result,
                            '250');
         await client.continueRequest(THREAD);
-        assert.match(windowCli('read', window, String(RESULT_ROW), 'euros'), /275 {2}euros/);
+        assert.match(await windowCli('read', window, String(RESULT_ROW), 'euros'),
+                     /275 {2}euros/);
         assert.strictEqual(await disconnect(client), 0);
     },
 
@@ -144,12 +150,15 @@ const cases = {
     },
 
     async goto_line_28_is_reported_as_an_exception_at_line_28(client) {
+        // Waited for from the start: the stop can come in the same read as the answer to
+        // configurationDone, before the code after the launch could start waiting.
+        const breakpoint = client.waitForEvent('stopped');
         await launch(client, {}, async () => {
             await client.setBreakpointsRequest({ source: { path: 'calculator.pourcentage' },
                                                  breakpoints: [{ line: 6 }] });
             await client.setExceptionBreakpointsRequest({ filters: ['runtime_errors'] });
         });
-        await client.waitForEvent('stopped');
+        await breakpoint;
         await assertFails(client.gotoTargetsRequest({ source: {}, line: 4 }),
                           /line 4 has no statement/);
         await assertFails(client.gotoRequest({ ...THREAD, targetId: 16 }), /no statement/);
@@ -162,9 +171,9 @@ const cases = {
         // The error dialog holds the program: values cannot be read until it stops again.
         await assertFails(variables(client), /error dialog/);
         await client.continueRequest(THREAD);
-        const window = windowCli('find', TITLE_PREFIX);
-        windowCli('answer', ERROR_3_TITLE_PREFIX, 'Return');
-        windowCli('read', window, '25', 'Press any key to continue');
+        const window = await windowCli('find', TITLE_PREFIX);
+        await windowCli('answer', ERROR_3_TITLE_PREFIX, 'Return');
+        await windowCli('read', window, '25', 'Press any key to continue');
         const [exited] = await Promise.all([client.waitForEvent('exited'),
                                             windowCli('type', window, 'space')]);
         assert.strictEqual(exited.body.exitCode, 0);
@@ -186,6 +195,61 @@ const cases = {
         assert.ok([17, 18].includes(hit.line), `stopped at line ${hit.line}`);
         const column = (await client.evaluateRequest({ expression: 'column' })).body.result;
         assert.ok(Number(column) >= 40, `column is ${column}`);
+        assert.strictEqual(await disconnect(client), 0);
+    },
+
+    async evaluate_expressions_in_watch_hover_and_repl_contexts(client) {
+        await launch(client, {}, async () => {
+            await client.setBreakpointsRequest({ source: { path: 'calculator.pourcentage' },
+                                                 breakpoints: [{ line: 10 }] });
+        });
+        const window = await windowCli('find', TITLE_PREFIX);
+        const stop = await stopAfter(client, () => typeAnswers(window));
+        assert.deepStrictEqual([stop.reason, stop.line], ['breakpoint', 10]);
+        const evaluate = (expression, context) => client.evaluateRequest({ expression, context,
+                                                                          frameId: 1 });
+        const cases = [['amount * 2', 'watch', '200', 'SINGLE'],
+                       ['amount', 'hover', '100', 'SINGLE'],
+                       ['amount + amount * percentage / 100', 'watch', '110', 'SINGLE'],
+                       ['key_text = ""', 'repl', 'true', 'comparison'],
+                       ['(1 + 2) * 3', 'repl', '9', 'SINGLE']];
+        for (const [expression, context, result, type] of cases) {
+            const reply = await evaluate(expression, context);
+            assert.deepStrictEqual([expression, reply.body.result, reply.body.type],
+                                   [expression, result, type]);
+        }
+        await assertFails(evaluate('amount / (percentage - 10)', 'watch'), /division by zero/);
+        await assertFails(evaluate('key_text + 1', 'hover'), /not text and a number/);
+        await assertFails(evaluate('LOCATE', 'hover'), /unknown variable/);
+        // Texts as the user writes them: quotes are delimiters, \" a quote inside.
+        const set = await client.setVariableRequest(
+            { variablesReference: 1, name: 'key_text', value: '"a\\"b"' });
+        assert.strictEqual(set.body.value, '"a\\"b"');
+        assert.strictEqual((await evaluate('key_text', 'watch')).body.result, '"a\\"b"');
+        const watched = await client.setDataBreakpointsRequest({ breakpoints: [
+            { dataId: 'key_text', condition: '= r' }] });
+        assert.strictEqual(watched.body.breakpoints[0].verified, true);
+        await client.continueRequest(THREAD);
+        await windowCli('read', window, String(RESULT_ROW), 'euros');
+        const hit = await stopAfter(client, () => windowCli('type', window, 'r'));
+        assert.deepStrictEqual([hit.reason, hit.line, hit.body.text],
+                               ['data breakpoint', 13, 'key_text = "r"']);
+        assert.strictEqual(await disconnect(client), 0);
+    },
+
+    async pause_while_waiting_for_input_answers_at_once_and_stops_after(client) {
+        // Every output event is seen (waitForEvent would miss one sent right after another).
+        const waiting = new Promise(resolve => client.on('output', event => {
+            if (/waiting for an answer at line 6/.test(event.body.output)) resolve(event);
+        }));
+        await launch(client, {});
+        await waiting;
+        await assertFails(client.pauseRequest(THREAD),
+                          /the program is waiting for an answer at line 6 \(300\); it stops before the next statement once the answer is given/);
+        const window = await windowCli('find', TITLE_PREFIX);
+        await windowCli('read', window, '10', '? ');
+        const stop = await stopAfter(client, () => windowCli('type', window, '1', '0', 'Return'));
+        assert.deepStrictEqual([stop.reason, stop.line], ['pause', 7]);
         assert.strictEqual(await disconnect(client), 0);
     },
 };
