@@ -18,12 +18,26 @@ if ! grep -qs '^BUILD_TESTING:BOOL=OFF$' build/app/CMakeCache.txt || [[ ! -f bui
     }
 fi
 
-if ninja -C build/app -n pourcentage 2>/dev/null | grep -q '^ninja: no work to do'; then
-    exit 0
-fi
-if [[ ! -x build/app/pourcentage ]]; then
-    echo "Building the calculator, about 3 minutes the first time (2 cores)"
-else
-    echo "Building the calculator's changed files"
-fi
-cmake --build build/app --target pourcentage --parallel "$(nproc)"
+# Ninja's lines, less the two it prints on every run (its check of the source folders' globs,
+# and "no work to do") and CMake's own when it configures again, after a line saying what is
+# happening: nothing at all when nothing changed. On a terminal each progress line replaces the one before, as Ninja's own does.
+first_build=0
+[[ -x build/app/pourcentage ]] || first_build=1
+terminal=0
+[[ -t 1 ]] && terminal=1
+columns=$(tput cols 2>/dev/null || echo 80)
+cmake --build build/app --target pourcentage --parallel "$(nproc)" 2>&1 |
+    awk -v first_build="$first_build" -v terminal="$terminal" \
+        -v columns="$columns" '
+        /Re-checking globbed directories|^ninja: no work to do|^-- / { next }
+        !announced {
+            if (first_build) print "Building the calculator, about 3 minutes the first time (2 cores)"
+            else print "Building the calculator'"'"'s changed files"
+            announced = 1
+        }
+        terminal && /^\[[0-9]+\/[0-9]+\] / {
+            printf "\r\033[K%s", substr($0, 1, columns - 1); fflush(); progress = 1; next
+        }
+        { if (progress) printf "\n"; progress = 0; print; fflush() }
+        END { if (progress) printf "\n" }'
+exit "${PIPESTATUS[0]}"

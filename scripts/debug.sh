@@ -9,7 +9,8 @@ if [[ -z ${DISPLAY:-} ]]; then
     exit 1
 fi
 
-# The run set of scripts/setup.sh holds no Python; the tests' set does.
+# The run set of scripts/setup.sh does not ask for Python (on Debian 12 it comes with SDL2's
+# development files, through GLib's); the tests' set does.
 if ! command -v python3 >/dev/null; then
     echo "The debugger front-end needs Python 3: apt-get install python3 (or scripts/setup.sh test)" >&2
     exit 1

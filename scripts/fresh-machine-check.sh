@@ -119,25 +119,33 @@ copy_with_checkout() {
 installed_packages() {
     in_system "$1" dpkg-query -W -f='${Package}\n' | sort
 }
+# The packages apt was asked for by name (the others came as their dependencies).
+requested_packages() {
+    in_system "$1" apt-mark showmanual | sort
+}
 
 echo "== the run command alone on an untouched copy (log: $log/run-only.txt)"
 rm -rf "$plain"
 copy_with_checkout "$run_only"
 mount_system_folders "$run_only"
 installed_packages "$run_only" >"$log/run-only-before.txt"
+requested_packages "$run_only" >"$log/run-only-requested-before.txt"
 run_only_status=0
 run_only_started=$SECONDS
 in_system "$run_only" bash -c 'cd /root/pourcentage && scripts/run.sh --version' \
     >"$log/run-only.txt" 2>&1 || run_only_status=$?
 run_only_seconds=$((SECONDS - run_only_started))
 installed_packages "$run_only" >"$log/run-only-after.txt"
+requested_packages "$run_only" >"$log/run-only-requested-after.txt"
 unmount_system_folders
 cat "$log/run-only.txt"
 run_only_new=$(comm -13 "$log/run-only-before.txt" "$log/run-only-after.txt" | wc -l)
-# What only the tests need must not be there: the test set's own packages, named by the set-up
-# script itself, and anything from npm.
-run_only_test_packages=$(comm -12 "$log/run-only-after.txt" \
-    <(comm -13 <(scripts/setup.sh --list run | sort) <(scripts/setup.sh --list test | sort)) |
+# What only the tests need must not have been asked for: the test set's own packages, named by
+# the set-up script itself, and anything from npm. (Some come anyway as dependencies of the run
+# set, python3 for one through SDL2's development files; those are not the run command's doing.)
+run_only_test_packages=$(comm -13 "$log/run-only-requested-before.txt" \
+    "$log/run-only-requested-after.txt" |
+    comm -12 - <(comm -13 <(scripts/setup.sh --list run | sort) <(scripts/setup.sh --list test | sort)) |
     tr '\n' ' ')
 run_only_version=$(tail -n 1 "$log/run-only.txt")
 [[ -d $run_only/root/pourcentage/tests/e2e/dap/node_modules ]] && run_only_test_packages+="node_modules"
@@ -193,7 +201,7 @@ if ((run_only_status != 0)) || [[ -n $run_only_test_packages ]] ||
 fi
 echo "fresh-machine check $verdict ($commit, ${minutes} min, mirror $mirror):" \
     "run command alone exit $run_only_status in $((run_only_seconds / 60)) min $((run_only_seconds % 60)) s," \
-    "$run_only_new packages installed, test-only ones: ${run_only_test_packages:-none}," \
+    "$run_only_new packages installed, test-only ones asked for: ${run_only_test_packages:-none}," \
     "printed '$run_only_version';" \
     "test command exit $test_status (${tests_line:-no CTest summary});" \
     "run command without a display exit $run_status$( ((run_said_no_display)) && echo ', said so');" \
