@@ -64,8 +64,12 @@ foreach(folder ${test_folders})
     endif()
 endforeach()
 
-# The set-up script's run set and test set, against stand-ins for apt-get and npm.
+# The tests' Python packages come from Debian (scripts/setup.sh), so every Python test runs on
+# Debian's own interpreter even where another python3 comes first on the PATH.
+find_program(Python3_EXECUTABLE NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# The set-up script's run set and test set, against stand-ins for apt-get and npm.
 add_test(NAME setup.sets COMMAND ${Python3_EXECUTABLE}
          ${PROJECT_SOURCE_DIR}/tests/setup/setup_sets_test.py)
 set_tests_properties(setup.sets PROPERTIES LABELS scripts TIMEOUT 120)
