@@ -333,11 +333,18 @@ class DemoWindow(unittest.TestCase):
             return False
         rows = self.capture_until(drawn_black_after_a_resize)
         self.assertEqual(set().union(*rows), {0})
-        # Put back, the page is drawn whole, not only the row its echo of the key changed.
+        # Put back, the page is drawn whole, not only the row its echo of the key changed. The
+        # rows that report the keys' port bytes and queue counts are left out: what they show
+        # depends on when the module read the port.
         x11.type_keys(self.window, "l")
         expected = list(EXPECTED_PAGE)
         expected[ECHO_ROW - 1] = "108 108".ljust(80)
-        self.assertEqual(self.read_screen(lambda lines: lines == expected), expected)
+
+        def page_rows(lines):
+            return [line for row, line in enumerate(lines, start=1)
+                    if row not in (PORT_ROW, KEY_COUNT_ROW)]
+        lines = self.read_screen(lambda lines: page_rows(lines) == page_rows(expected))
+        self.assertEqual(page_rows(lines), page_rows(expected))
 
     def test_a_hardware_image_made_by_the_program_is_drawn_over_the_page(self):
         # 60 x 30 pixels at frame pixel 400, 300: its left half green, its right half red.
