@@ -3,6 +3,7 @@
 
 #include "dialog/font_box_layout.h"
 #include "dialog/keep_on_top.h"
+#include "platform/dialog_process_protocol.h"
 #include "runtime/display/font_glyph_data.h"
 
 #include <X11/Xatom.h>
@@ -140,6 +141,10 @@ int answer_from_events(Display* display, Window window, const DialogRequest& req
     int chosen = 0;
     BoxLayout box = lay_out_box(request, chosen);
     const int last = static_cast<int>(box.buttons.size()) - 1;
+    // Escape and the close button choose no button: a Yes/No box is then dismissed, neither
+    // answer; an OK box has only the one answer.
+    const int unanswered =
+        last == 0 ? box.buttons.front().answer : dialog_process::status_dismissed;
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
@@ -162,7 +167,7 @@ int answer_from_events(Display* display, Window window, const DialogRequest& req
             case XK_space:
                 return box.buttons[static_cast<std::size_t>(chosen)].answer;
             case XK_Escape:
-                return box.buttons[static_cast<std::size_t>(last)].answer;
+                return unanswered;
             case XK_Tab:
             case XK_Right:
                 next_chosen = chosen == last ? 0 : chosen + 1;
@@ -183,7 +188,7 @@ int answer_from_events(Display* display, Window window, const DialogRequest& req
         case ClientMessage:
             if (event.xclient.message_type == protocols &&
                 static_cast<Atom>(event.xclient.data.l[0]) == close_message)
-                return box.buttons[static_cast<std::size_t>(last)].answer;
+                return unanswered;
             break;
         default:
             break;

@@ -151,7 +151,7 @@ class Installed(unittest.TestCase):
                                  '&& exec "$0"', os.path.join(prefix, "bin", "pourcentage"),
                                  parent], "Untitled")
         self.addCleanup(started.stop)
-        x11.answer_dialog("Unhandled Error #51 - ", "Escape")
+        x11.answer_dialog_no("Unhandled Error #51 - ")
         self.assertEqual(started.wait_for_exit(), 0, started.stderr_text())
 
         for document in ("copyright", "changelog.gz"):

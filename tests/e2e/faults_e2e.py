@@ -135,7 +135,7 @@ class Dialogs(FaultCase):
     def test_no_answers_no_and_ends_the_program(self):
         self.own_display()
         program = self.start(start_in_deleted_folder())
-        x11.answer_dialog(START_ERROR_CAPTION, "Escape")
+        x11.answer_dialog_no(START_ERROR_CAPTION)
         self.assertEqual(program.wait_for_exit(), 0, program.stderr_text())
 
     def test_killing_the_program_with_a_dialog_open_leaves_no_process(self):
@@ -186,7 +186,8 @@ class DialogExecutable(FaultCase):
         self.addCleanup(owner_process.kill)
         owner = x11.find_window("owner")
         dialog_program = os.path.join(os.path.dirname(os.environ["POURCENTAGE"]), DIALOG_NAME)
-        cases = [("yes-no", "Return", 26), ("yes-no", "Escape", 27), ("ok", "Return", 20)]
+        # Escape closes the box without a button: neither Yes (26) nor No (27) but "dismissed".
+        cases = [("yes-no", "Return", 26), ("yes-no", "Escape", 28), ("ok", "Return", 20)]
         for buttons, key, status in cases:
             with self.subTest(buttons=buttons, key=key):
                 caption = f"Owned {buttons} {key}"
@@ -239,9 +240,10 @@ class SelfDrawnBox(FaultCase):
         self.own_display("-fp", "built-ins")
         self.lookup = x11.glyph_lookup(x11.load_font(os.environ["DUMP_FONT"]))
         # (buttons, what the user does, the exit status that answers)
-        cases = [("yes-no", "Return", 26), ("yes-no", "Escape", 27), ("yes-no", "Tab Return", 27),
+        # Escape and the close button choose neither Yes nor No: the box is dismissed (28).
+        cases = [("yes-no", "Return", 26), ("yes-no", "Escape", 28), ("yes-no", "Tab Return", 27),
                  ("yes-no", "click No", 27), ("yes-no", "click Yes", 26),
-                 ("yes-no", "close", 27), ("ok", "Return", 20), ("ok", "close", 20)]
+                 ("yes-no", "close", 28), ("ok", "Return", 20), ("ok", "close", 20)]
         for buttons, action, status in cases:
             with self.subTest(buttons=buttons, action=action):
                 caption = f"Self-drawn {buttons} {action}"

@@ -225,8 +225,12 @@ class ErrorDialogUnderWindowManager(CalculatorUnderDebugger):
         self.answer_questions("10", "100")
         self.read_screen(lambda lines: "euros" in lines[13])
         self.stop_in_key_loop()
+        mark = session.mark()
         session.send("set next line", protocol.int32(28))
+        self.assertEqual(self.wait_for_line("line number", after=mark), 28)
+        mark = session.mark()
         session.send("run")
+        self.assertEqual(self.wait_for_line("error", after=mark), 28)
         dialog = find_managed_window(ERROR_3_TITLE_PREFIX)
         self.assertEqual(x11.transient_owner(dialog), self.window)
         stacking = wait_until(lambda: (lambda order: order if dialog in order else None)(

@@ -55,6 +55,18 @@ def answer_dialog(title_prefix, key, timeout_s=20.0):
     return dialog
 
 
+def answer_dialog_no(title_prefix, timeout_s=20.0):
+    """Waits for the Yes/No dialog whose title starts with `title_prefix` and clicks its No
+    button (keys cannot choose it: Escape closes the box without an answer); its id. The two
+    buttons share the box's foot, No on the right: its centre is at 72 % of the box's width,
+    27 pixels above its lower edge, whatever the message's size."""
+    dialog = find_window_by_title_prefix(title_prefix, timeout_s)
+    _, _, width, height = window_geometry(dialog)
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(dialog)], check=True)
+    click(dialog, round(width * 0.72), height - 27, 1)
+    return dialog
+
+
 def transient_owner(window, timeout_s=5.0):
     """The window's WM_TRANSIENT_FOR, once set (a window is listed, with its title, before its
     maker sets its other properties and maps it); None when it stays unset."""
