@@ -97,7 +97,8 @@ void register_callbacks() {
 
 // What other threads hand to the window thread: each of them wakes it after handing over.
 void take_handed_over_work() {
-    if (const std::optional<int> status = requested_exit_status()) std::exit(*status);
+    // Ended here, on the window thread, through the one path that first stops the key watcher.
+    if (const std::optional<int> status = requested_exit_status()) end_process(*status);
     // A close request that reached FreeGLUT despite run_event_loop took the window away.
     const bool window_exists = glutGetWindow() != 0 && !platform::program_window_destroyed();
     // The icon name follows the title, as a taskbar or a minimised window shows it.
