@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -67,11 +66,10 @@ struct KeyWatch {
     // The watcher leaves Xlib for good when a byte arrives on stop_pipe[0], and says so through
     // watcher_running: the process may then run its exit-time finalizers, Xlib's extensions'
     // among them, with no thread inside the library. Written by: the watcher (watcher_running
-    // false) and the thread that starts or stops it.
+    // false) and the thread that starts it (true). A word with no destructor, so that a watcher
+    // that outlives the wait for it touches nothing the exit tears down.
     int stop_pipe[2] = {-1, -1};
-    std::mutex watcher_lock;
-    std::condition_variable watcher_stopped;
-    bool watcher_running = false;
+    std::atomic<bool> watcher_running{false};
 };
 KeyWatch key_watch;
 
@@ -124,11 +122,7 @@ bool wait_for_event_or_stop(Display* display) {
 }
 
 void note_watcher_stopped() {
-    {
-        std::lock_guard lock(key_watch.watcher_lock);
-        key_watch.watcher_running = false;
-    }
-    key_watch.watcher_stopped.notify_all();
+    key_watch.watcher_running.store(false);
 }
 
 void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
@@ -177,7 +171,7 @@ void watch(Display* display, int xinput_opcode, WatchedKeycodes keys) {
 
 void start_watcher(Display* display, int xinput_opcode, WatchedKeycodes keys) {
     if (pipe2(key_watch.stop_pipe, O_CLOEXEC) != 0) key_watch.stop_pipe[0] = -1;
-    key_watch.watcher_running = true;
+    key_watch.watcher_running.store(true);
     std::thread(watch, display, xinput_opcode, keys).detach();
 }
 
@@ -235,13 +229,16 @@ bool start_watching_window_keys() {
 }
 
 void stop_watching_window_keys() {
-    // A watcher stuck in a dead connection must not hold the exit up for long.
+    // A watcher stuck in a dead connection must not hold the exit up for long. This runs once,
+    // at the end, so a short sleep between looks costs nothing at rest.
     constexpr auto patience = std::chrono::milliseconds(250);
-    std::unique_lock lock(key_watch.watcher_lock);
-    if (!key_watch.watcher_running || key_watch.stop_pipe[1] < 0) return;
+    constexpr auto look_period = std::chrono::milliseconds(1);
+    if (!key_watch.watcher_running.load() || key_watch.stop_pipe[1] < 0) return;
     const char stop = 1;
     if (write(key_watch.stop_pipe[1], &stop, 1) != 1) return;
-    key_watch.watcher_stopped.wait_for(lock, patience, [] { return !key_watch.watcher_running; });
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (key_watch.watcher_running.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(look_period);
 }
 
 std::optional<WatchedKeyEvent> take_watched_key_event() {
