@@ -174,6 +174,17 @@ class CalculatorUnderDebugger(unittest.TestCase):
         self.assertIn(line, KEY_LOOP)
         return line
 
+    def raise_return_without_gosub(self):
+        """From a stop, moves the program onto the RETURN of line 28, which has no GOSUB, and
+        lets it run into the error; the mark from before the run."""
+        mark = self.session.mark()
+        self.session.send("set next line", protocol.int32(28))
+        self.assertEqual(self.wait_for_line("line number", after=mark), 28)
+        mark = self.session.mark()
+        self.session.send("run")
+        self.assertEqual(self.wait_for_line("error", after=mark), 28)
+        return mark
+
     def read(self, name):
         return self.session.read_variable(VARIABLES[name])
 
@@ -268,13 +279,7 @@ class CalculatorUnderDebugger(unittest.TestCase):
         self.answer_questions("10", "100")
         self.read_screen(lambda lines: "euros" in result_text(lines))
         self.stop_in_key_loop()
-        mark = session.mark()
-        session.send("set next line", protocol.int32(28))
-        self.assertEqual(self.wait_for_line("line number", after=mark), 28)
-
-        mark = session.mark()
-        session.send("run")
-        self.assertEqual(self.wait_for_line("error", after=mark), 28)
+        mark = self.raise_return_without_gosub()
         # The box belongs to the program window, so a window manager keeps it above it.
         dialog = x11.find_window_by_title_prefix(ERROR_3_TITLE_PREFIX)
         self.assertEqual(x11.transient_owner(dialog), self.window)

@@ -14,7 +14,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11_harness as x11  # noqa: E402
 from calculator_e2e import FRESH_SCREEN, PERCENTAGE_PROMPT, TITLE, row  # noqa: E402
 from debugger_e2e import ERROR_3_TITLE_PREFIX, CalculatorUnderDebugger  # noqa: E402
-from debug_peer import protocol  # noqa: E402
 from own_display import OwnDisplay  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
 
@@ -225,12 +224,7 @@ class ErrorDialogUnderWindowManager(CalculatorUnderDebugger):
         self.answer_questions("10", "100")
         self.read_screen(lambda lines: "euros" in lines[13])
         self.stop_in_key_loop()
-        mark = session.mark()
-        session.send("set next line", protocol.int32(28))
-        self.assertEqual(self.wait_for_line("line number", after=mark), 28)
-        mark = session.mark()
-        session.send("run")
-        self.assertEqual(self.wait_for_line("error", after=mark), 28)
+        self.raise_return_without_gosub()
         dialog = find_managed_window(ERROR_3_TITLE_PREFIX)
         self.assertEqual(x11.transient_owner(dialog), self.window)
         stacking = wait_until(lambda: (lambda order: order if dialog in order else None)(
