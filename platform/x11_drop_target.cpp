@@ -5,6 +5,7 @@
 #include "platform/dropped_files.h"
 #include "platform/uri_list.h"
 #include "platform/x11_error_filter.h"
+#include "platform/x11_property.h"
 #include "platform/x11_window.h"
 
 #include <X11/Xatom.h>
@@ -86,23 +87,6 @@ void set_window_property(Display* display, Window window, Atom property, Atom ty
                          unsigned long value) {
     XChangeProperty(display, window, property, type, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&value), 1);
-}
-
-// A 32-bit property of a window as a list of longs (Xlib's form of format-32 data).
-std::vector<unsigned long> long_property(Display* display, Window window, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, window, property, 0, whole_property_longs, False,
-                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
-        format == 32 && data != nullptr) {
-        const auto* longs = reinterpret_cast<const unsigned long*>(data);
-        values.assign(longs, longs + count);
-    }
-    if (data != nullptr) XFree(data);
-    return values;
 }
 
 void send_to_source(Display* display, Atom message, const std::array<long, 5>& data) {

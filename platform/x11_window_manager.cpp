@@ -2,6 +2,7 @@
 // size requests.
 #include "platform/x11_window_manager.h"
 
+#include "platform/x11_property.h"
 #include "platform/x11_window.h"
 
 #include <X11/Xatom.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -31,27 +33,23 @@ Atom atom(const char* name) {
     return XInternAtom(watch.display, name, False);
 }
 
-// A window property of 32-bit items, as Xlib hands them (in longs); empty when unset.
-template <typename Item, typename Visit>
-void for_each_item(Window window, Atom property, Atom type, Visit visit) {
-    Atom actual_type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(watch.display, window, property, 0, 1024, False, type, &actual_type,
-                           &format, &count, &remaining, &data) != Success)
-        return;
-    if (data != nullptr && format == 32)
-        for (unsigned long i = 0; i < count; ++i)
-            visit(static_cast<Item>(reinterpret_cast<const long*>(data)[i]));
-    if (data != nullptr) XFree(data);
+// Whether the window's list of atoms or windows under `property` holds `wanted`.
+bool property_lists(Window window, Atom property, Atom type, unsigned long wanted) {
+    for (const unsigned long item : long_property(watch.display, window, property, type))
+        if (item == wanted) return true;
+    return false;
+}
+
+// The one window a property names, when it names one.
+std::optional<Window> named_window(Window window, Atom property) {
+    const std::vector<unsigned long> items =
+        long_property(watch.display, window, property, XA_WINDOW);
+    if (items.empty()) return std::nullopt;
+    return static_cast<Window>(items.back());
 }
 
 bool has_fullscreen_state(Window window) {
-    bool found = false;
-    for_each_item<Atom>(window, watch.wm_state, XA_ATOM,
-                        [&](Atom state) { found = found || state == watch.wm_state_fullscreen; });
-    return found;
+    return property_lists(window, watch.wm_state, XA_ATOM, watch.wm_state_fullscreen);
 }
 
 // The window manager's check window, when one runs: the root names it, and it names itself.
@@ -59,11 +57,9 @@ bool has_fullscreen_state(Window window) {
 std::optional<Window> window_manager_check_window() {
     const Atom check = atom("_NET_SUPPORTING_WM_CHECK");
     const Window root = DefaultRootWindow(watch.display);
-    std::optional<Window> named;
-    for_each_item<Window>(root, check, XA_WINDOW, [&](Window window) { named = window; });
+    const std::optional<Window> named = named_window(root, check);
     if (!named) return std::nullopt;
-    std::optional<Window> confirmed;
-    for_each_item<Window>(*named, check, XA_WINDOW, [&](Window window) { confirmed = window; });
+    const std::optional<Window> confirmed = named_window(*named, check);
     XSync(watch.display, False); // the look-up's error, if any, is reported now
     if (confirmed != named) return std::nullopt;
     return named;
@@ -71,11 +67,8 @@ std::optional<Window> window_manager_check_window() {
 
 bool window_manager_offers_fullscreen() {
     if (!window_manager_check_window()) return false;
-    bool offered = false;
-    for_each_item<Atom>(
-        DefaultRootWindow(watch.display), atom("_NET_SUPPORTED"), XA_ATOM,
-        [&](Atom supported) { offered = offered || supported == watch.wm_state_fullscreen; });
-    return offered;
+    return property_lists(DefaultRootWindow(watch.display), atom("_NET_SUPPORTED"), XA_ATOM,
+                          watch.wm_state_fullscreen);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Settling the window's whole-number scale.
 #include "runtime/display/window_scale.h"
 
-#include "platform/x11_work_area.h"
-#include "platform/x_resources.h"
+#include "platform/desktop_screen.h"
+#include "platform/standard_streams.h"
 #include "runtime/core/program_options.h"
 #include "runtime/display/window_state.h"
 
@@ -41,21 +41,25 @@ void request_window_scale(int32_t scale) {
 
 void settle_window_scale() {
     const int32_t requested = requested_scale.load();
-    const std::optional<double> dpi = requested != 0 ? std::nullopt : platform::xft_dpi();
+    const std::optional<platform::DesktopScreen> screen = platform::desktop_screen();
+    const std::optional<double> dpi = screen ? screen->xft_dpi : std::nullopt;
     const int32_t wanted = requested != 0 ? requested : window_scale_for_dpi(dpi);
     int32_t scale = wanted;
-    if (const std::optional<platform::ScreenArea> area = platform::screen_work_area()) {
-        scale = largest_scale_that_fits(wanted, frame_width_px, frame_height_px, area->width,
-                                        area->height);
+    if (screen) {
+        const platform::ScreenArea area = screen->work_area;
+        scale = largest_scale_that_fits(wanted, frame_width_px, frame_height_px, area.width,
+                                        area.height);
         if (scale < wanted) {
             const std::string asked = requested != 0
                                           ? "--scale " + std::to_string(requested)
                                           : "Xft.dpi " + std::to_string(static_cast<int>(*dpi));
-            std::fprintf(stderr,
-                         "pourcentage: %s makes a %d x %d window, larger than the screen's work "
-                         "area of %d x %d; using scale %d\n",
-                         asked.c_str(), frame_width_px * wanted, frame_height_px * wanted,
-                         area->width, area->height, scale);
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "pourcentage: %s makes a %d x %d window, larger than the screen's work "
+                          "area of %d x %d; using scale %d\n",
+                          asked.c_str(), frame_width_px * wanted, frame_height_px * wanted,
+                          area.width, area.height, scale);
+            platform::write_to_standard_error(line);
         }
     }
     window_state.window_scale.store(scale);
