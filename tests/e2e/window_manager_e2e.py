@@ -18,6 +18,8 @@ from own_display import OwnDisplay  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
 
 WAIT_S = 10
+# openbox reads its configuration and themes before it answers: slow on a loaded machine.
+WINDOW_MANAGER_START_S = 30
 SCREEN = (1280, 1024)
 DESTROYED_LINE = ("[info] pourcentage: the program window was destroyed by another program: "
                   "closing the program\n")
@@ -98,7 +100,8 @@ class UnderWindowManager(unittest.TestCase):
                                    stderr=subprocess.DEVNULL)
         self.manager = manager
         self.addCleanup(self.stop_window_manager, manager)
-        self.assertTrue(wait_until(lambda: run("wmctrl", "-m").returncode == 0),
+        self.assertTrue(wait_until(lambda: run("wmctrl", "-m").returncode == 0,
+                                   WINDOW_MANAGER_START_S),
                         "openbox did not start")
 
     @staticmethod
