@@ -22,8 +22,10 @@ configure_and_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DPOURCENTAGE_SANITI
 configure_and_build build/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOURCENTAGE_SANITIZE=thread
 configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# -noreset: between two cases the server may have no client at all, and an X server left
+# without clients resets, dropping a connection the next case's program makes meanwhile.
 run_tests() {
-    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
+    xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp -noreset" \
         ctest --output-on-failure --timeout 300 --test-dir "$@"
 }
 

@@ -6,6 +6,7 @@
 #include "platform/x11_errors.h"
 #include "platform/x11_window.h"
 #include "platform/x11_window_manager.h"
+#include "platform/x_display_check.h"
 #include "runtime/core/control.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
@@ -154,6 +155,7 @@ void run_window(int argc, char** argv) {
     take_window_system_errors();
     set_window_system_step("open the X display");
     glutInit(&argc, argv);
+    platform::close_x_display_probe();
     glutInitDisplayMode(display_mode);
     settle_window_scale();
     const int scale = window_state.window_scale.load();

@@ -1,5 +1,6 @@
 """An X server of the test's own (Xvfb), started for one case so that the case may kill it:
-the programs the case starts use it through DISPLAY."""
+the programs the case starts use it through DISPLAY. It never resets: a server left without
+clients between two of the case's programs would otherwise drop the next one's connection."""
 
 import os
 import signal
@@ -13,7 +14,7 @@ class OwnDisplay:
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
-             "-nolisten", "tcp", *extra_arguments],
+             "-nolisten", "tcp", "-noreset", *extra_arguments],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as announced:

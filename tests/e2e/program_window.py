@@ -23,9 +23,15 @@ class ProgramWindow:
                                         env=environment)
         try:
             self.window = find_window(title)
-        except AssertionError:
+        except AssertionError as missing:
+            # Whether the program ended, and what it said, tell a start that failed from one
+            # that hangs.
+            status = self.process.poll()
+            state = ("still running" if status is None else f"ended with status {status}")
+            said = self.stderr_text()[-2000:]
             self.stop()
-            raise
+            raise AssertionError(f"{missing}; the program {state}, its standard error: {said!r}") \
+                from None
         self.font = None
 
     def stop(self):

@@ -19,6 +19,7 @@ import x11_harness as x11  # noqa: E402
 from calculator_e2e import FRESH_SCREEN, TITLE, keys_of, screen_after  # noqa: E402
 from debug_peer.session import Session  # noqa: E402
 from own_display import OwnDisplay  # noqa: E402
+from resetting_display import ResettingDisplay  # noqa: E402
 
 START_ERROR_CAPTION = "Unhandled Error #51 - "
 EXIT_LIMIT_S = 15
@@ -186,6 +187,27 @@ class RefusedResources(SurroundingsCase):
         self.assertEqual(error_output(result),
                          f'cannot open the X display "{own.name}": '
                          "Invalid MIT-MAGIC-COOKIE-1 key\n")
+
+    def test_a_display_that_drops_connections_while_it_resets(self):
+        # A server whose last client just left drops the connections made while it resets: two
+        # dropped are outlasted, a display that drops every one ends the program with its line.
+        for dropped, ends_at_once in ((2, False), (None, True)):
+            with self.subTest(dropped=dropped):
+                resetting = ResettingDisplay(self.display.name, dropped)
+                self.addCleanup(resetting.stop)
+                process = subprocess.Popen([os.environ["POURCENTAGE"]], stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.PIPE,
+                                           env=dict(os.environ, DISPLAY=resetting.name))
+                self.addCleanup(process.kill)
+                if ends_at_once:
+                    self.assertEqual(wait(process), 1)
+                    self.assertEqual(process.stderr.read().decode(errors="replace"),
+                                     f'cannot open the X display "{resetting.name}": '
+                                     "the X server cannot be reached\n")
+                else:
+                    self.run_calculation_and_quit(x11.find_window(TITLE), process)
+                    self.assertEqual(resetting.dropped_count, 2)
+                process.stderr.close()
 
 
 class EndsUnderLimits(SurroundingsCase):
