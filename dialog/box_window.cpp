@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,9 +82,24 @@ xcb_window_t wait_for_window_titled(xcb_connection_t* connection, const std::str
     return XCB_WINDOW_NONE;
 }
 
-void watch_box_in_background(void (*watch)(std::string caption), const char* caption) {
+void watch_box_in_background(const char* caption, std::vector<BoxAction> actions) {
+    const auto watch = [](std::string title, std::vector<BoxAction> steps) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection) == 0) {
+            const xcb_window_t window =
+                wait_for_window_titled(connection, title, box_watch_patience);
+            if (window != XCB_WINDOW_NONE)
+                for (const BoxAction step : steps)
+                    step(connection, window);
+            // A round trip before the connection closes: requests flushed just before the
+            // close were lost one time in two (a WM_CLASS set, then missing).
+            std::free(
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        }
+        xcb_disconnect(connection);
+    };
     try {
-        std::thread(watch, std::string(caption)).detach();
+        std::thread(watch, std::string(caption), std::move(actions)).detach();
     } catch (const std::system_error&) {
     }
 }

@@ -10,12 +10,8 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
-
-// Long enough for a box started on a busy machine; the watcher ends with the process.
-constexpr auto watch_patience = std::chrono::seconds(60);
 
 // The key codes that give Escape with no modifier.
 bool is_escape(xcb_connection_t* connection, xcb_keycode_t code) {
@@ -41,33 +37,21 @@ void ask_to_close(xcb_connection_t* connection, xcb_window_t window) {
     xcb_flush(connection);
 }
 
-void watch(std::string caption) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_window_t window = XCB_WINDOW_NONE;
-    if (xcb_connection_has_error(connection) == 0)
-        window = wait_for_window_titled(connection, caption, watch_patience);
-    if (window != XCB_WINDOW_NONE) {
-        // Every client may ask for a window's key events beside the client that made it.
-        const uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
-        xcb_flush(connection);
-        for (;;) {
-            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
-                xcb_wait_for_event(connection), &std::free);
-            if (!event) break; // the connection is gone
-            const uint8_t type = event->response_type & 0x7F;
-            if (type == XCB_DESTROY_NOTIFY) break;
-            if (type == XCB_KEY_PRESS &&
-                is_escape(connection,
-                          reinterpret_cast<xcb_key_press_event_t*>(event.get())->detail))
-                ask_to_close(connection, window);
-        }
-    }
-    xcb_disconnect(connection);
-}
-
 } // namespace
 
-void close_box_on_escape(const char* caption) {
-    watch_box_in_background(watch, caption);
+void close_box_on_escape(xcb_connection_t* connection, xcb_window_t window) {
+    // Every client may ask for a window's key events beside the client that made it.
+    const uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(connection);
+    for (;;) {
+        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+            xcb_wait_for_event(connection), &std::free);
+        if (!event) break; // the connection is gone
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_DESTROY_NOTIFY) break;
+        if (type == XCB_KEY_PRESS &&
+            is_escape(connection, reinterpret_cast<xcb_key_press_event_t*>(event.get())->detail))
+            ask_to_close(connection, window);
+    }
 }

@@ -1,6 +1,8 @@
 // Esc on a Yes/No box: it closes the box the way its close button does, without an answer.
 #pragma once
 
-// Watches, on a thread of its own, for the top-level window titled `caption` to appear and
-// then for Esc pressed in it, and asks the box to close (WM_DELETE_WINDOW) when it is.
-void close_box_on_escape(const char* caption);
+#include <xcb/xcb.h>
+
+// Listens for Esc pressed in `box` and asks the box to close (WM_DELETE_WINDOW) when it is,
+// until the box is destroyed or the connection is gone.
+void close_box_on_escape(xcb_connection_t* connection, xcb_window_t box);

@@ -1,6 +1,8 @@
 // The self-drawn box: an Xlib window showing the laid-out cells with the built-in 8 x 16 font.
 #include "dialog/font_box.h"
 
+#include "dialog/box_class.h"
+#include "dialog/box_window.h"
 #include "dialog/font_box_layout.h"
 #include "dialog/keep_on_top.h"
 #include "platform/dialog_process_protocol.h"
@@ -110,6 +112,10 @@ Window box_window(Display* display, const DialogRequest& request, const BoxLayou
         XFree(size);
     }
     if (request.owner_window != 0) XSetTransientForHint(display, window, request.owner_window);
+    const std::string wm_class = box_wm_class();
+    XChangeProperty(display, window, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(wm_class.data()),
+                    static_cast<int>(wm_class.size()));
     Atom dialog_type = atom(display, "_NET_WM_WINDOW_TYPE_DIALOG");
     XChangeProperty(display, window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&dialog_type), 1);
@@ -213,7 +219,7 @@ DialogAnswer show_font_box(const DialogRequest& request) {
         return std::nullopt;
     }
     const Window window = box_window(display, request, lay_out_box(request, 0));
-    if (request.keep_on_top) keep_window_on_top_once_shown(request.caption);
+    if (request.keep_on_top) watch_box_in_background(request.caption, {keep_box_above});
     XMapRaised(display, window);
     const int answer = answer_from_events(display, window, request);
     XDestroyWindow(display, window);

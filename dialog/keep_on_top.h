@@ -1,6 +1,8 @@
 // Keeping a box above the other windows once it appears.
 #pragma once
 
-// Watches, on a thread of its own, for the top-level window titled `caption` to appear (for a
-// few seconds at most) and asks the window manager to keep it above the other windows.
-void keep_window_on_top_once_shown(const char* caption);
+#include <xcb/xcb.h>
+
+// Asks the window manager to keep `box` above the other windows (and raises it, which is all
+// there is without one).
+void keep_box_above(xcb_connection_t* connection, xcb_window_t box);

@@ -2,6 +2,8 @@
 // above that window.
 #include "dialog/sdl_box.h"
 
+#include "dialog/box_class.h"
+#include "dialog/box_window.h"
 #include "dialog/escape_closes_box.h"
 #include "dialog/keep_on_top.h"
 #include "platform/dialog_process_protocol.h"
@@ -10,6 +12,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,8 +48,11 @@ DialogAnswer show_sdl_box(const DialogRequest& request) {
     data.numbuttons = request.yes_no ? 2 : 1;
     data.buttons = request.yes_no ? yes_no_buttons : ok_buttons;
 
-    if (request.keep_on_top) keep_window_on_top_once_shown(request.caption);
-    if (request.yes_no) close_box_on_escape(request.caption);
+    // Esc's watch loops until the box goes: it comes last.
+    std::vector<BoxAction> on_shown{give_box_its_class};
+    if (request.keep_on_top) on_shown.push_back(keep_box_above);
+    if (request.yes_no) on_shown.push_back(close_box_on_escape);
+    watch_box_in_background(request.caption, std::move(on_shown));
     int pressed = -1;
     const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0;
     if (!shown) std::fprintf(stderr, "SDL could not show the message box: %s\n", SDL_GetError());

@@ -230,6 +230,11 @@ class ErrorDialogUnderWindowManager(CalculatorUnderDebugger):
         self.raise_return_without_gosub()
         dialog = find_managed_window(ERROR_3_TITLE_PREFIX)
         self.assertEqual(x11.transient_owner(dialog), self.window)
+        box_class = 'WM_CLASS(STRING) = "pourcentage-dialog", "Pourcentage-dialog"'
+        seen = []
+        wait_until(lambda: seen.append(run("xprop", "-id", str(dialog), "WM_CLASS")
+                                       .stdout.strip()) or seen[-1] == box_class)
+        self.assertEqual(seen[-1], box_class)
         stacking = wait_until(lambda: (lambda order: order if dialog in order else None)(
             root_window_property("_NET_CLIENT_LIST_STACKING")))
         self.assertGreater(stacking.index(dialog), stacking.index(self.window), stacking)
