@@ -83,23 +83,28 @@ xcb_window_t wait_for_window_titled(xcb_connection_t* connection, const std::str
 }
 
 void watch_box_in_background(const char* caption, std::vector<BoxAction> actions) {
-    const auto watch = [](std::string title, std::vector<BoxAction> steps) {
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection) == 0) {
-            const xcb_window_t window =
-                wait_for_window_titled(connection, title, box_watch_patience);
-            if (window != XCB_WINDOW_NONE)
-                for (const BoxAction step : steps)
-                    step(connection, window);
-            // A round trip before the connection closes: requests flushed just before the
-            // close were lost one time in two (a WM_CLASS set, then missing).
-            std::free(
-                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        }
+    const auto watch = [](xcb_connection_t* connection, std::string title,
+                          std::vector<BoxAction> steps) {
+        const xcb_window_t window = wait_for_window_titled(connection, title, box_watch_patience);
+        if (window != XCB_WINDOW_NONE)
+            for (const BoxAction step : steps)
+                step(connection, window);
+        // A round trip before the connection closes: requests flushed just before the close
+        // were lost one time in two (a WM_CLASS set, then missing).
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         xcb_disconnect(connection);
     };
+    // Connected here, before the thread starts: opening a display reads the authority file
+    // through a buffer of libXau's shared by the whole process, which the box's own opening on
+    // this thread would race with.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return;
+    }
     try {
-        std::thread(watch, std::string(caption), std::move(actions)).detach();
+        std::thread(watch, connection, std::string(caption), std::move(actions)).detach();
     } catch (const std::system_error&) {
+        xcb_disconnect(connection);
     }
 }
