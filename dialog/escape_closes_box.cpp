@@ -39,11 +39,14 @@ void ask_to_close(xcb_connection_t* connection, xcb_window_t window) {
 
 } // namespace
 
-void close_box_on_escape(xcb_connection_t* connection, xcb_window_t window) {
+void listen_for_escape(xcb_connection_t* connection, xcb_window_t window) {
     // Every client may ask for a window's key events beside the client that made it.
     const uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
     xcb_flush(connection);
+}
+
+void close_box_on_escape(xcb_connection_t* connection, xcb_window_t window) {
     for (;;) {
         const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
             xcb_wait_for_event(connection), &std::free);

@@ -48,8 +48,10 @@ DialogAnswer show_sdl_box(const DialogRequest& request) {
     data.numbuttons = request.yes_no ? 2 : 1;
     data.buttons = request.yes_no ? yes_no_buttons : ok_buttons;
 
-    // Esc's watch loops until the box goes: it comes last.
-    std::vector<BoxAction> on_shown{give_box_its_class};
+    // Esc's keys are asked for first; its watch loops until the box goes, so it comes last.
+    std::vector<BoxAction> on_shown;
+    if (request.yes_no) on_shown.push_back(listen_for_escape);
+    on_shown.push_back(give_box_its_class);
     if (request.keep_on_top) on_shown.push_back(keep_box_above);
     if (request.yes_no) on_shown.push_back(close_box_on_escape);
     watch_box_in_background(request.caption, std::move(on_shown));

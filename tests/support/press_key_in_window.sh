@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Waits for the top-level window titled exactly $1, gives it the focus and presses $2 there
-# with a real X key event. KEY "close-button" instead sends what a window manager's close
-# button sends, and "click:X,Y" clicks at X % of its width and Y % of its height.
+# with a real X key event, again every 2 s until the window is gone. KEY "close-button"
+# instead sends what a window manager's close button sends, and "click:X,Y" clicks at X % of
+# its width and Y % of its height.
 # Usage: press_key_in_window.sh TITLE KEY [TIMEOUT_S]
 # (xdotool cannot match titles stored as UTF-8, as SDL's dialogs store them, so the window is
 # found through xwininfo.)
@@ -21,7 +22,15 @@ sys.exit(0 if request_close(int(sys.argv[1], 16)) else 1)" "$id" && exit 0
         xdotool mousemove --sync --window "$id" $((WIDTH * x_percent / 100)) \
             $((HEIGHT * y_percent / 100)) click 1 && exit 0
     elif [[ -n $id ]]; then
-        xdotool windowfocus --sync "$id" key --clearmodifiers "$key" && exit 0
+        # Every key given here closes the box. One pressed in the instant the box shows may
+        # come before the box listens for it (Esc is watched from outside SDL's box): as a
+        # user would, press it again while the box stays.
+        xdotool windowfocus --sync "$id" key --clearmodifiers "$key" || true
+        for _ in {1..20}; do
+            xwininfo -id "$id" >/dev/null 2>&1 || exit 0
+            sleep 0.1
+        done
+        continue
     fi
     sleep 0.05
 done
