@@ -3,7 +3,8 @@
 // and close it. Press codes appear on row 13 (modifier keys left out); T retitles the window;
 // I gives it an icon made from an image of two colours, green on the left, red on the right;
 // L leaves the page's layer out of the display order, and puts it back when pressed again;
-// H shows a hardware image of two colours, green on the left, red on the right, over the page.
+// H shows a hardware image of two colours, green on the left, red on the right, over the page,
+// and frees it when pressed again.
 // Mouse button presses appear on row 15 as "button:x,y", with the mouse device's axes on row 16;
 // the scan codes of the keyboard device's buttons held down on row 17 (blank when none); the
 // pointer's last raw motion on row 18. Row 19 counts the presses and releases the key-hit
@@ -38,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,8 +134,15 @@ void set_two_colour_icon() {
     image_free(handle, true);
 }
 
-// 60 x 30 pixels (no power of two) at frame pixel 400, 300.
-void show_two_colour_hardware_image() {
+// The hardware image H shows, 0 while none is.
+int32_t shown_hardware_image = 0;
+
+// 60 x 30 pixels (no power of two) at frame pixel 400, 300; freed on the next call.
+void toggle_two_colour_hardware_image() {
+    if (shown_hardware_image != 0) {
+        image_free(std::exchange(shown_hardware_image, 0), true);
+        return;
+    }
     constexpr int32_t width = 60;
     constexpr int32_t height = 30;
     const int32_t software = image_create(width, height, true_colour_mode, true);
@@ -145,6 +154,7 @@ void show_two_colour_hardware_image() {
     image_free(software, true);
     hardware_image_put(hardware, 400, 300, hardware_layer);
     hardware_images_display();
+    shown_hardware_image = hardware;
 }
 
 void toggle_page_layer() {
@@ -266,7 +276,7 @@ void echo_key_and_mouse_presses() {
         if (code == 't') set_title_with_command_line("Pourcentage demo, titre 2");
         if (code == 'i') set_two_colour_icon();
         if (code == 'l') toggle_page_layer();
-        if (code == 'h') show_two_colour_hardware_image();
+        if (code == 'h') toggle_two_colour_hardware_image();
         const std::string text = std::to_string(code) + " ";
         // A full row starts again from its first column, blanked.
         if (column + static_cast<int32_t>(text.size()) > screen_columns + 1) {

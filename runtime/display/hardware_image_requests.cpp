@@ -22,12 +22,26 @@ struct HardwareImageRequests {
     std::mutex lock;
     std::vector<TextureRequest> textures;
     std::optional<std::vector<HardwareImageCommand>> shown; // the newest set not yet taken
-    std::atomic<bool> waiting{false};                       // either of the two is there
+    std::vector<int64_t> freed;                             // rows to free, in order
+    std::atomic<bool> waiting{false};                       // any of the three is there
 };
 HardwareImageRequests requests;
 
 // Module thread only: the set being built.
 std::vector<HardwareImageCommand> building;
+
+// Window thread only: the set the command group was last recorded from.
+std::vector<HardwareImageCommand> shown_now;
+
+void erase_placements_of(std::vector<HardwareImageCommand>& set, int64_t row) {
+    std::erase_if(set, [row](const HardwareImageCommand& command) { return command.image == row; });
+}
+
+void record_shown_set() {
+    begin_hardware_image_commands();
+    for (const HardwareImageCommand& command : shown_now)
+        record_hardware_image_command(command);
+}
 
 } // namespace
 
@@ -48,6 +62,16 @@ void place_hardware_image(const HardwareImageCommand& command) {
     building.push_back(command);
 }
 
+void request_hardware_image_free(int64_t row) {
+    erase_placements_of(building, row);
+    {
+        std::lock_guard hold(requests.lock);
+        requests.freed.push_back(row);
+        requests.waiting.store(true);
+    }
+    platform::wake_window_thread();
+}
+
 void show_hardware_images() {
     {
         std::lock_guard hold(requests.lock);
@@ -61,19 +85,26 @@ bool take_hardware_image_requests() {
     if (!requests.waiting.load()) return false;
     std::vector<TextureRequest> textures;
     std::optional<std::vector<HardwareImageCommand>> shown;
+    std::vector<int64_t> freed;
     {
         std::lock_guard hold(requests.lock);
         textures = std::exchange(requests.textures, {});
         shown = std::exchange(requests.shown, std::nullopt);
+        freed = std::exchange(requests.freed, {});
         requests.waiting.store(false);
     }
     for (const TextureRequest& texture : textures)
         make_hardware_image_texture(texture.row, texture.pixels.data());
-    if (!shown) return false;
-    begin_hardware_image_commands();
-    for (const HardwareImageCommand& command : *shown)
-        record_hardware_image_command(command);
-    return true;
+    if (shown) shown_now = std::move(*shown);
+    // A freed row may be given to the next image made: no placement may still name it.
+    const size_t placements_before = shown_now.size();
+    for (const int64_t row : freed)
+        erase_placements_of(shown_now, row);
+    const bool group_changed = shown.has_value() || shown_now.size() != placements_before;
+    if (group_changed) record_shown_set();
+    for (const int64_t row : freed)
+        free_hardware_image(row);
+    return group_changed;
 }
 
 bool hardware_image_requests_waiting() {

@@ -13,12 +13,16 @@ int64_t request_hardware_image(const uint32_t* pixels, int32_t width, int32_t he
 // Module thread. Adds a placement to the set the program is building.
 void place_hardware_image(const HardwareImageCommand& command);
 
+// Module thread. The image's placements leave the set being built; the window thread takes it
+// out of the shown set, deletes its texture and frees its row before it next draws.
+void request_hardware_image_free(int64_t row);
+
 // Module thread. The set built so far replaces the one the window shows (an empty set shows
 // none), a new set begins, and the window is drawn again.
 void show_hardware_images();
 
-// Window thread, before it draws: makes the requested textures and takes the newest shown set
-// as the frame's command group. True when the group was replaced.
+// Window thread, before it draws: makes the requested textures, takes the newest shown set as
+// the frame's command group and frees the images asked for. True when the group changed.
 bool take_hardware_image_requests();
 
 // True while requests wait for the window thread.

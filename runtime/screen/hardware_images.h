@@ -22,6 +22,9 @@ int32_t hardware_image_from(const ImageRecord& image);
 // with its top-left corner at frame pixel x, y in the hardware layer (2) or the second
 // hardware layer (4); error 258 for a handle that names no hardware image, 5 for another layer.
 void hardware_image_put(int32_t handle, int32_t x, int32_t y, int32_t layer);
+// Frees the image: it leaves the placements made since the last display, and the window stops
+// showing it; error 258 for a handle that names no hardware image (one freed already too).
+void hardware_image_free(int32_t handle);
 // The images placed since the last call are shown from the next frame on, in place of those
 // shown before; a call with none placed shows none.
 void hardware_images_display();

@@ -117,6 +117,10 @@ void image_free(int32_t handle, bool handle_given) {
         raise_error(error_number::illegal_function_call);
         return;
     }
+    if (handle_given && is_hardware_image_handle(handle)) {
+        hardware_image_free(handle);
+        return;
+    }
     const int32_t index = handle_given ? image_index_from_handle(handle) : screen.write_index;
     if (index == 0) return;
     if (image_record(index)->ownership & is_screen_page) {

@@ -346,9 +346,10 @@ class DemoWindow(unittest.TestCase):
         lines = self.read_screen(lambda lines: page_rows(lines) == page_rows(expected))
         self.assertEqual(page_rows(lines), page_rows(expected))
 
-    def test_a_hardware_image_made_by_the_program_is_drawn_over_the_page(self):
-        # 60 x 30 pixels at frame pixel 400, 300: its left half green, its right half red.
-        self.show_window()
+    def show_hardware_image(self):
+        """Presses H, which makes a hardware image on the program's thread and places it, and
+        waits for the window thread to draw it: 60 x 30 pixels at frame pixel 400, 300, its
+        left half green, its right half red. The last capture."""
         x11.type_keys(self.window, "h")
         green, red = ICON_GREEN & 0xFFFFFF, ICON_RED & 0xFFFFFF
 
@@ -357,7 +358,26 @@ class DemoWindow(unittest.TestCase):
         expected = [[0] * 62] + [[0] + [green] * 30 + [red] * 30 + [0]] * 30 + [[0] * 62]
         rows = self.capture_until(lambda rows: image_rows(rows) == expected)
         self.assertEqual(image_rows(rows), expected)
+        return rows
+
+    def free_hardware_image(self):
+        """Presses H again, which frees the image: none of its colours is left where it was
+        (the page's own colours are the text screen's palette)."""
+        image_colours = {ICON_GREEN & 0xFFFFFF, ICON_RED & 0xFFFFFF}
+
+        def colours_left(rows):
+            return image_colours & set().union(*[row[399:461] for row in rows[299:331]])
+        x11.type_keys(self.window, "h")
+        rows = self.capture_until(lambda rows: not colours_left(rows))
+        self.assertEqual(colours_left(rows), set())
+
+    def test_a_hardware_image_made_by_the_program_is_drawn_and_freed(self):
+        self.show_window()
+        rows = self.show_hardware_image()
         self.assertIn(BANNER_BLUE, rows[4], "the page is still drawn beneath it")
+        self.free_hardware_image()
+        # The next image may be given the freed row: it shows whole.
+        self.show_hardware_image()
 
     def test_ctrl_break_ends_the_program_with_status_0(self):
         self.show_window()
@@ -403,9 +423,10 @@ class DemoWindow(unittest.TestCase):
         x11.send_close_request(self.window)
         self.assertEqual(self.wait_for_exit(), 0)
 
-    def test_typing_dropping_and_closing_run_without_thread_sanitizer_reports(self):
-        # Typed keys print on the page while the display thread draws it, and a drop passes
-        # from the key watcher's thread through the window thread to the program's: in a
+    def test_keys_a_drop_a_hardware_image_and_the_close_run_without_thread_sanitizer_reports(self):
+        # Typed keys print on the page while the display thread draws it, a drop passes from
+        # the key watcher's thread through the window thread to the program's, and a hardware
+        # image made on the program's thread is uploaded and drawn by the window thread: in a
         # build with the thread checks a report sets exit status 66 and is written to stderr.
         self.show_window()
         x11.type_keys(self.window, "ctrl+a", "Delete", "Left", "x")
@@ -416,6 +437,8 @@ class DemoWindow(unittest.TestCase):
         self.drop_files([path])
         expected = f"#1 1: {path}"
         self.assertEqual(self.dropped_files_row(expected), expected)
+        self.show_hardware_image()
+        self.free_hardware_image()
         x11.send_close_request(self.window)
         status = self.wait_for_exit()
         errors = self.program.stderr_text()

@@ -1,4 +1,5 @@
-// Hardware images on the program's side: the copy that makes one, and the checks of a placement.
+// Hardware images on the program's side: the copy that makes one, the checks of a placement and
+// of a free.
 // The window thread's side (textures, drawing) is seen in the end-to-end tests.
 #include "runtime/screen/hardware_images.h"
 
@@ -58,6 +59,19 @@ TEST_F(HardwareImagesTest, APlacementNeedsAHardwareImageAndAHardwareLayer) {
         hardware_image_put(c.handle, 10, 20, c.layer);
         EXPECT_EQ(take_error(), c.error) << c.handle << " in layer " << c.layer;
     }
+}
+
+TEST_F(HardwareImagesTest, AFreedImageNamesNoImageAnyMore) {
+    const int32_t handle = image_copy(true_colour_image(2, 2), hardware_image_mode, true);
+    hardware_image_put(handle, 0, 0, hardware_layer);
+    image_free(handle, true);
+    EXPECT_EQ(take_error(), 0);
+    image_free(handle, true);
+    EXPECT_EQ(take_error(), error_number::invalid_handle) << "freed twice";
+    hardware_image_put(handle, 0, 0, hardware_layer);
+    EXPECT_EQ(take_error(), error_number::invalid_handle) << "placed once freed";
+    image_free(-hardware_handle_base - 100000, true);
+    EXPECT_EQ(take_error(), error_number::invalid_handle) << "never made";
 }
 
 } // namespace
