@@ -34,6 +34,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import x11_harness as x11  # noqa: E402
 from calculator_e2e import TITLE, keys_of  # noqa: E402
 from own_display import OwnDisplay  # noqa: E402
+from staged_programs import staged_programs  # noqa: E402
 
 HANG_LIMIT_S = 15
 STAGE_LIMIT_S = 30
@@ -192,25 +193,6 @@ def nobody_with_limit():
     return user, tasks_of(user.pw_uid) + random.choice(PROCESS_HEADROOM)
 
 
-def staged_programs():
-    """A folder holding copies of the programs (and the dialog program beside them), writable
-    by whoever runs them so that a core can be written there."""
-    stage = tempfile.mkdtemp(prefix="exit-stress-programs-")
-    os.chmod(stage, 0o777)
-    calculator = os.environ["POURCENTAGE"]
-    dialog = os.path.join(os.path.dirname(calculator), "pourcentage-dialog")
-    for program in (calculator, dialog, os.environ["DEMO_SCREEN"]):
-        shutil.copy2(program, stage)
-    return stage
-
-
-def is_refusal(status, stderr):
-    """The program's end when the system refused it a thread or memory: status 1, one line."""
-    lines = stderr.splitlines()
-    return status == 1 and len(lines) >= 1 and lines[-1].startswith("cannot ") and not any(
-        mark in stderr for mark in REPORT_MARKS)
-
-
 def one_run(stage, kind, play, environment, font, process_limit):
     as_user = nobody_with_limit() if process_limit else None
     folder = tempfile.mkdtemp(prefix="exit-stress-")
@@ -291,7 +273,7 @@ def main():
     busy = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL) for _ in range(2)] \
         if options.load else []
     font = x11.load_font(os.environ["DUMP_FONT"])
-    stage = staged_programs()
+    stage = staged_programs([os.environ["POURCENTAGE"], os.environ["DEMO_SCREEN"]])
     counts = {}
     faults = []
     refused = 0

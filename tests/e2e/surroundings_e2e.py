@@ -5,6 +5,7 @@ Every case runs on an X server of its own.
 
 import os
 import resource
+import shutil
 import signal
 import subprocess
 import sys
@@ -20,6 +21,7 @@ from calculator_e2e import FRESH_SCREEN, TITLE, keys_of, screen_after  # noqa: E
 from debug_peer.session import Session  # noqa: E402
 from own_display import OwnDisplay  # noqa: E402
 from resetting_display import ResettingDisplay  # noqa: E402
+from staged_programs import staged_programs  # noqa: E402
 
 START_ERROR_CAPTION = "Unhandled Error #51 - "
 EXIT_LIMIT_S = 15
@@ -123,6 +125,13 @@ class BrokenStreams(SurroundingsCase):
 LONE_USER_ID = 61000 + os.getpid() % 4000
 
 
+def calculator_for_lone_user(case):
+    """The calculator's path in a folder that user may enter (removed after the case)."""
+    stage = staged_programs([os.environ["POURCENTAGE"]])
+    case.addCleanup(shutil.rmtree, stage, ignore_errors=True)
+    return os.path.join(stage, os.path.basename(os.environ["POURCENTAGE"]))
+
+
 def limited_as_lone_user(process_limit):
     """A child set-up that runs the program as that user with that process limit."""
     def prepare():
@@ -146,7 +155,7 @@ class RefusedResources(SurroundingsCase):
     def test_a_thread_the_process_limit_refuses_ends_with_a_line_naming_it(self):
         # Room for the process itself and no thread: the module thread, the first one
         # started, is refused.
-        result = subprocess.run([os.environ["POURCENTAGE"]], stdout=subprocess.DEVNULL,
+        result = subprocess.run([calculator_for_lone_user(self)], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, timeout=EXIT_LIMIT_S,
                                 preexec_fn=limited_as_lone_user(1))
         self.assert_ends_with_one_line(
@@ -237,12 +246,13 @@ class EndsUnderLimits(SurroundingsCase):
     def test_every_end_with_few_processes_left_is_an_orderly_one(self):
         environment = {key: value for key, value in os.environ.items()
                        if key != "LP_NUM_THREADS"}
+        calculator = calculator_for_lone_user(self)
         for keys in (["q"], ["Escape"], ["ctrl+Pause"], None):
             with self.subTest(keys=keys):
                 errors = tempfile.TemporaryFile()
                 self.addCleanup(errors.close)
                 process = subprocess.Popen(
-                    [os.environ["POURCENTAGE"]], stdout=subprocess.DEVNULL, stderr=errors,
+                    [calculator], stdout=subprocess.DEVNULL, stderr=errors,
                     env=environment, preexec_fn=limited_as_lone_user(TIGHT_PROCESS_LIMIT))
                 self.addCleanup(wait, process)
                 self.addCleanup(process.kill)

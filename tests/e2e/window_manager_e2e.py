@@ -18,7 +18,8 @@ from own_display import OwnDisplay  # noqa: E402
 from program_window import ProgramWindow  # noqa: E402
 
 WAIT_S = 10
-# openbox reads its configuration and themes before it answers: slow on a loaded machine.
+# openbox reads its configuration and themes before it answers, and takes new windows late:
+# slow on a loaded machine.
 WINDOW_MANAGER_START_S = 30
 SCREEN = (1280, 1024)
 DESTROYED_LINE = ("[info] pourcentage: the program window was destroyed by another program: "
@@ -54,11 +55,18 @@ def managed_windows():
 
 def find_managed_window(title_start):
     """The id of the managed window whose title starts with title_start (under a window
-    manager the top-level windows are its frames, so x11.find_window cannot see it)."""
+    manager the top-level windows are its frames, so x11.find_window cannot see it). The
+    window manager may be slow to take a new window on a loaded machine."""
     found = wait_until(lambda: [w for w, title in managed_windows()
-                                if title.startswith(title_start)], timeout_s=20)
+                                if title.startswith(title_start)],
+                       timeout_s=WINDOW_MANAGER_START_S)
     if not found:
-        raise AssertionError(f"no managed window titled {title_start!r}...")
+        # Whether the window exists unmanaged tells a slow window manager from a missing window.
+        tree = run("xwininfo", "-root", "-tree").stdout
+        unmanaged = [line.strip() for line in tree.splitlines() if f'"{title_start}' in line]
+        raise AssertionError(f"no managed window titled {title_start!r}... in "
+                             f"{WINDOW_MANAGER_START_S} s; managed: {managed_windows()}; "
+                             f"windows with that title: {unmanaged}")
     return found[0]
 
 
