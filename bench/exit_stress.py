@@ -136,7 +136,7 @@ def demo_case(ending):
 
 
 def error_box_no(run, font, display):
-    x11.answer_dialog(ERROR_CAPTION, "Escape", STAGE_LIMIT_S)
+    x11.answer_dialog_no(ERROR_CAPTION, STAGE_LIMIT_S)
     return 0
 
 
