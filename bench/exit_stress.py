@@ -193,6 +193,13 @@ def nobody_with_limit():
     return user, tasks_of(user.pw_uid) + random.choice(PROCESS_HEADROOM)
 
 
+def is_refusal(status, stderr):
+    """The program's end when the system refused it a thread or memory: status 1, one line."""
+    lines = stderr.splitlines()
+    return status == 1 and len(lines) >= 1 and lines[-1].startswith("cannot ") and not any(
+        mark in stderr for mark in REPORT_MARKS)
+
+
 def one_run(stage, kind, play, environment, font, process_limit):
     as_user = nobody_with_limit() if process_limit else None
     folder = tempfile.mkdtemp(prefix="exit-stress-")
