@@ -231,6 +231,12 @@ def one_run(stage, kind, play, environment, font, process_limit):
             stderr += "\n" + run.stderr_text()
     except (OSError, subprocess.SubprocessError) as failure:  # the harness's own tools failed
         status, expected, stderr = "harness", 0, repr(failure)
+        if run is not None:
+            # A window gone under the tools may belong to a program that is ending right now.
+            try:
+                run.process.wait(timeout=HANG_LIMIT_S)
+            except subprocess.TimeoutExpired:
+                pass
         if run is not None and run.process.poll() is not None:
             # The window went away under the harness: fine when a resource was refused.
             status, stderr = run.process.returncode, stderr + "\n" + run.stderr_text()
