@@ -16,6 +16,8 @@
 namespace {
 
 constexpr auto look_period = std::chrono::milliseconds(20);
+// How long a watcher waits for its box: long enough for a box started on a busy machine.
+constexpr auto box_watch_patience = std::chrono::seconds(60);
 
 // The window's title, from _NET_WM_NAME (UTF-8) or else WM_NAME.
 std::string title_of(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t net_wm_name) {

@@ -17,11 +17,8 @@ xcb_window_t wait_for_window_titled(xcb_connection_t* connection, const std::str
 // What a watcher does with a box's window once it has found it, over the watcher's connection.
 using BoxAction = void (*)(xcb_connection_t* connection, xcb_window_t box);
 
-// How long a watcher waits for its box to appear.
-constexpr std::chrono::seconds box_watch_patience{60};
-
 // On one thread of its own, left to end by itself: waits, over a connection of its own and for
-// box_watch_patience at most, for the top-level window titled `caption`, then runs `actions`
+// a minute at most, for the top-level window titled `caption`, then runs `actions`
 // on it in turn. A thread the system refuses (few processes left) costs only what the watcher
 // adds: the box still shows and answers.
 void watch_box_in_background(const char* caption, std::vector<BoxAction> actions);

@@ -239,10 +239,10 @@ class ErrorDialogUnderWindowManager(CalculatorUnderDebugger):
         dialog = find_managed_window(ERROR_3_TITLE_PREFIX)
         self.assertEqual(x11.transient_owner(dialog), self.window)
         box_class = 'WM_CLASS(STRING) = "pourcentage-dialog", "Pourcentage-dialog"'
-        seen = []
-        wait_until(lambda: seen.append(run("xprop", "-id", str(dialog), "WM_CLASS")
-                                       .stdout.strip()) or seen[-1] == box_class)
-        self.assertEqual(seen[-1], box_class)
+        def wm_class():
+            return run("xprop", "-id", str(dialog), "WM_CLASS").stdout.strip()
+        wait_until(lambda: wm_class() == box_class)
+        self.assertEqual(wm_class(), box_class)
         stacking = wait_until(lambda: (lambda order: order if dialog in order else None)(
             root_window_property("_NET_CLIENT_LIST_STACKING")))
         self.assertGreater(stacking.index(dialog), stacking.index(self.window), stacking)
